@@ -1,0 +1,97 @@
+#include "core/boot.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "core/heap.h"
+#include "core/hle.h"
+#include "core/loader.h"
+#include "core/log.h"
+
+namespace {
+
+constexpr jint ravix_jni_version = 0x00010006;
+
+bool boot_in_progress = false;
+bool booted = false;
+std::atomic<std::uint32_t> guest_thread_ids{1000};
+thread_local bool is_guest_thread = false;
+
+// The six integer-division helpers whose guest copies are replaced by the handlers.
+constexpr const char* division_helpers[] = {
+    "__aeabi_idiv", "__aeabi_uidiv", "__aeabi_idivmod", "__aeabi_uidivmod", "__aeabi_ldivmod", "__aeabi_uldivmod",
+};
+
+std::string own_directory() {
+    Dl_info info;
+    std::memset(&info, 0, sizeof info);
+    dladdr(reinterpret_cast<void*>(&ravix_start), &info);
+    std::string path = info.dli_fname ? info.dli_fname : "";
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(0, slash);
+}
+
+void attach_this_thread() {
+    if (is_guest_thread)
+        return;
+    is_guest_thread = true;
+    guest_thread_ids.fetch_add(1, std::memory_order_seq_cst);
+}
+
+}  // namespace
+
+void guest_thread_attach() { attach_this_thread(); }
+
+bool runtime_boot(const std::string& native_dir, JavaVM* vm) {
+    (void)vm;
+    if (booted)
+        return true;
+    if (!guest_heap_init())
+        return false;
+    hle_init();
+    attach_this_thread();
+
+    const std::vector<LibraryEntry> order = discover(native_dir);
+    if (order.empty()) {
+        log_info("ravix: no *_arm32.so found in %s", native_dir.c_str());
+        return false;
+    }
+    std::vector<Module*> modules;
+    for (const LibraryEntry& entry : order) {
+        const std::string path = native_dir + "/" + entry.file_name;
+        Module* m = elf_load(path.c_str(), entry.library_name.c_str());
+        if (!m)
+            return false;
+        modules.push_back(m);
+    }
+    for (Module* m : modules)
+        for (const char* name : division_helpers)
+            elf_hook(*m, name, name);
+    for (Module* m : modules)
+        module_run_initializers(*m);
+
+    booted = true;
+    return true;
+}
+
+extern "C" jint ravix_start(JavaVM* vm) {
+    static std::recursive_mutex start_mutex;
+    std::lock_guard<std::recursive_mutex> lock(start_mutex);
+    if (boot_in_progress)
+        return ravix_jni_version;
+    boot_in_progress = true;
+    const std::string dir = own_directory();
+    log_info("ravix: starting, native dir %s", dir.c_str());
+    if (!runtime_boot(dir, vm))
+        log_fatal("ravix: boot failed");
+    boot_in_progress = false;
+    return ravix_jni_version;
+}
+
+extern "C" __attribute__((visibility("default"))) jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    ravix_start(vm);
+    return ravix_jni_version;
+}

@@ -1,0 +1,31 @@
+// Host-to-guest calls, the thread's Cpu chain, guest TLS register and crash dump.
+#pragma once
+#include <cstdint>
+
+#include "core/types.h"
+
+class Cpu;
+
+// Calls the guest function at address (bit 0 = Thumb) with count 32-bit arguments on the
+// calling thread; returns r0 | r1 << 32 once it returned. Nests inside a running call.
+std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count);
+
+// The guest address of the return-trap page (made on first use).
+GuestAddr return_trap_address();
+
+// The calling thread's active Cpu: the current one, else the root (made if missing).
+Cpu& active_cpu();
+// The Cpu of the guest call running on this thread, or null.
+Cpu* current_cpu();
+
+// Sets TPIDRURO of the active Cpu and every Cpu inside it.
+void set_guest_tls(std::uint32_t value);
+// Invalidates translated code in the active Cpu and every Cpu outside it.
+void invalidate_guest_code(std::uint32_t start, std::uint32_t length);
+// The JIT's extension registers S0-S63 of that Cpu.
+std::uint32_t* cpu_ext_regs(Cpu& cpu);
+
+// Logs the crash dump of that Cpu (pc, lr, r0-r7, sp, back-trace) at INFO.
+void dump_cpu_state(Cpu& cpu);
+// dump_cpu_state of the active Cpu.
+void dump_guest_state();

@@ -1,0 +1,64 @@
+// Cpu: binds one host thread, at one nesting level of host-to-guest calls, to one
+// dynarmic A32 JIT instance. Every HLE handler receives the calling thread's Cpu.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <dynarmic/interface/A32/a32.h>
+#include <dynarmic/interface/A32/config.h>
+
+#include "core/types.h"
+
+// The 16 guest core registers r0-r15 (r13 sp, r14 lr, r15 pc), kept in the JIT state.
+using GuestRegs = std::array<std::uint32_t, 16>;
+
+// FPSCR every Cpu starts with: flush-to-zero and default-NaN, round to nearest.
+constexpr std::uint32_t guest_initial_fpscr = 0x03000000;
+// The return trap instruction's SVC number (SVC #0xFFFFFF).
+constexpr std::uint32_t return_trap_svc = 0xFFFFFF;
+
+class Cpu final : public Dynarmic::A32::UserCallbacks {
+public:
+    Cpu();
+    ~Cpu() override;
+    Cpu(const Cpu&) = delete;
+    Cpu& operator=(const Cpu&) = delete;
+
+    std::unique_ptr<Dynarmic::A32::Jit> jit;
+    GuestRegs* regs = nullptr;
+    std::uint32_t tls = 0;
+    std::uint8_t returned = 0;
+    Cpu* outer = nullptr;
+    Cpu* inner = nullptr;
+
+    // Argument register / result shorthands.
+    std::uint32_t& r(int i) { return (*regs)[i]; }
+
+    std::optional<std::uint32_t> MemoryReadCode(Dynarmic::A32::VAddr vaddr) override;
+    void PreCodeTranslationHook(bool is_thumb, Dynarmic::A32::VAddr pc, Dynarmic::A32::IREmitter& ir) override;
+    std::uint64_t GetTicksForCode(bool is_thumb, Dynarmic::A32::VAddr vaddr, std::uint32_t instruction) override;
+
+    std::uint8_t MemoryRead8(Dynarmic::A32::VAddr vaddr) override;
+    std::uint16_t MemoryRead16(Dynarmic::A32::VAddr vaddr) override;
+    std::uint32_t MemoryRead32(Dynarmic::A32::VAddr vaddr) override;
+    std::uint64_t MemoryRead64(Dynarmic::A32::VAddr vaddr) override;
+    void MemoryWrite8(Dynarmic::A32::VAddr vaddr, std::uint8_t value) override;
+    void MemoryWrite16(Dynarmic::A32::VAddr vaddr, std::uint16_t value) override;
+    void MemoryWrite32(Dynarmic::A32::VAddr vaddr, std::uint32_t value) override;
+    void MemoryWrite64(Dynarmic::A32::VAddr vaddr, std::uint64_t value) override;
+    bool MemoryWriteExclusive8(Dynarmic::A32::VAddr vaddr, std::uint8_t value, std::uint8_t expected) override;
+    bool MemoryWriteExclusive16(Dynarmic::A32::VAddr vaddr, std::uint16_t value, std::uint16_t expected) override;
+    bool MemoryWriteExclusive32(Dynarmic::A32::VAddr vaddr, std::uint32_t value, std::uint32_t expected) override;
+    bool MemoryWriteExclusive64(Dynarmic::A32::VAddr vaddr, std::uint64_t value, std::uint64_t expected) override;
+    bool IsReadOnlyMemory(Dynarmic::A32::VAddr vaddr) override;
+    void InterpreterFallback(Dynarmic::A32::VAddr pc, std::size_t num_instructions) override;
+    void CallSVC(std::uint32_t swi) override;
+    void ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exception) override;
+    void InstructionSynchronizationBarrierRaised() override;
+    void AddTicks(std::uint64_t ticks) override;
+    std::uint64_t GetTicksRemaining() override;
+};
+
+// Parses a RAVIX_OPT value (auto base: 0x hex, leading 0 octal, else decimal), 32 bits.
+std::uint32_t parse_ravix_opt(const char* text);

@@ -1,0 +1,148 @@
+#include "core/guest_window.h"
+
+#include <fcntl.h>
+#include <linux/falloc.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "core/log.h"
+
+namespace {
+
+constexpr std::uint64_t window_size = 1ull << 32;
+// The alias region has one page more than 4 GB, so that an access that starts just below
+// 4 GB and crosses it still faults inside the region.
+constexpr std::uint64_t alias_size = window_size + 0x10000;
+
+struct Range {
+    std::uint32_t start;
+    std::uint32_t len;
+};
+// Ranges mapped so far, kept for the fork handler (which may not allocate). Adjacent
+// ranges are merged, so this holds one entry per separate reservation.
+constexpr std::size_t max_ranges = 65536;
+Range ranges[max_ranges];
+std::size_t range_count = 0;
+
+int memory_fd = -1;
+std::uint8_t* alias_base = nullptr;
+std::mutex window_mutex;
+
+int make_memory_file() {
+    int fd = static_cast<int>(syscall(SYS_memfd_create, "ravix-guest", 1u /* MFD_CLOEXEC */));
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(window_size)) != 0)
+        log_fatal("guest window: no memory file");
+    return fd;
+}
+
+void record_range(std::uint32_t a, std::uint32_t len) {
+    if (range_count > 0) {
+        Range& last = ranges[range_count - 1];
+        if (static_cast<std::uint64_t>(last.start) + last.len == a) {
+            last.len += len;
+            return;
+        }
+    }
+    if (range_count == max_ranges)
+        log_fatal("guest window: too many ranges");
+    ranges[range_count++] = {a, len};
+}
+
+bool map_both(int fd, std::uint32_t a, std::uint32_t len, int guest_flags) {
+    void* p = mmap(reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)), len,
+                   PROT_READ | PROT_WRITE, MAP_SHARED | guest_flags, fd, a);
+    if (p == MAP_FAILED)
+        return false;
+    if (p != reinterpret_cast<void*>(static_cast<std::uintptr_t>(a))) {
+        munmap(p, len);
+        return false;
+    }
+    if (mmap(alias_base + a, len, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, a) == MAP_FAILED)
+        log_fatal("guest window: alias mapping failed at %08x", a);
+    return true;
+}
+
+// In a forked child: copy every reserved range into a new memory file and map it over
+// both views, so parent and child no longer share guest memory.
+void copy_window_in_child() {
+    if (memory_fd < 0)
+        return;
+    int fd = make_memory_file();
+    static char buffer[65536];
+    for (std::size_t i = 0; i < range_count; ++i) {
+        off_t pos = ranges[i].start;
+        const off_t end = pos + static_cast<off_t>(ranges[i].len);
+        while (pos < end) {
+            off_t data = lseek(memory_fd, pos, SEEK_DATA);
+            if (data < 0 || data >= end)
+                break;
+            off_t hole = lseek(memory_fd, data, SEEK_HOLE);
+            if (hole < 0 || hole > end)
+                hole = end;
+            for (off_t o = data; o < hole;) {
+                std::size_t n = static_cast<std::size_t>(hole - o) < sizeof buffer ? hole - o : sizeof buffer;
+                std::memcpy(buffer, reinterpret_cast<void*>(o), n);
+                if (pwrite(fd, buffer, n, o) != static_cast<ssize_t>(n))
+                    log_fatal("guest window: fork copy failed");
+                o += static_cast<off_t>(n);
+            }
+            pos = hole;
+        }
+    }
+    for (std::size_t i = 0; i < range_count; ++i) {
+        void* at = reinterpret_cast<void*>(static_cast<std::uintptr_t>(ranges[i].start));
+        if (mmap(at, ranges[i].len, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, ranges[i].start) == MAP_FAILED ||
+            mmap(alias_base + ranges[i].start, ranges[i].len, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd,
+                 ranges[i].start) == MAP_FAILED)
+            log_fatal("guest window: fork remap failed");
+    }
+    close(memory_fd);
+    memory_fd = fd;
+}
+
+void window_init() {
+    memory_fd = make_memory_file();
+    void* p = mmap(nullptr, alias_size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        log_fatal("guest window: no room for the alias view");
+    alias_base = static_cast<std::uint8_t*>(p);
+    pthread_atfork(nullptr, nullptr, copy_window_in_child);
+}
+
+void ensure_window() {
+    static std::once_flag once;
+    std::call_once(once, window_init);
+}
+
+}  // namespace
+
+std::uint8_t* guest_alias_base() {
+    ensure_window();
+    return alias_base;
+}
+
+bool guest_window_map(std::uint32_t a, std::uint32_t len) {
+    ensure_window();
+    std::lock_guard<std::mutex> lock(window_mutex);
+    // Pages of the file may hold data from an earlier use of the range: drop them, so the
+    // new reservation reads as zero.
+    fallocate(memory_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, a, len);
+    if (!map_both(memory_fd, a, len, MAP_FIXED_NOREPLACE))
+        return false;
+    record_range(a, len);
+    return true;
+}
+
+void guest_window_alias_constant_page(std::uint32_t addr, const void* data, std::size_t len) {
+    ensure_window();
+    void* p = mmap(alias_base + addr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (p == MAP_FAILED)
+        log_fatal("guest window: constant page at %08x failed", addr);
+    std::memcpy(p, data, len < 4096 ? len : 4096);
+    mprotect(p, 4096, PROT_READ);
+}

@@ -1,0 +1,21 @@
+// Process-wide JIT counters for the profile report, fed by the Cpu's translation-time
+// callbacks (dynarmic 6.4.5 has no hook around the compilation of one block).
+#pragma once
+#include <cstdint>
+
+struct JitCounters {
+    std::uint64_t compile_ns;     // time spent translating blocks (see jit_counters.cpp)
+    std::uint64_t blocks;         // blocks translated
+    std::uint64_t instructions;   // guest instructions in them
+    std::uint64_t unique;         // not fed: always 0
+};
+
+// Cpu::MemoryReadCode: the JIT fetches an instruction word of the block it translates.
+void jit_counters_code_fetch(std::uint32_t pc);
+// Cpu::PreCodeTranslationHook: the JIT starts translating the instruction at pc.
+void jit_counters_translate(std::uint32_t pc);
+// Cpu::GetTicksForCode: the JIT finished decoding one instruction of the block.
+void jit_counters_ticks(std::uint32_t pc);
+// Any other callback into the runtime (the JIT is no longer translating).
+void jit_counters_translation_over();
+JitCounters jit_counters_snapshot();

@@ -1,0 +1,41 @@
+// ELF loader and linker: modules, symbol look-ups, hooks, initializers.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+struct Module {
+    std::string name;          // library name, e.g. libgame.so
+    GuestAddr bias = 0;        // guest address of virtual address 0
+    std::uint32_t span = 0;    // mapped image size
+    GuestAddr exidx = 0;
+    std::uint32_t exidx_count = 0;
+    GuestAddr init_array = 0;
+    std::uint32_t init_count = 0;
+    GuestAddr symtab = 0;
+    GuestAddr strtab = 0;
+    std::uint32_t nsyms = 0;
+    GuestAddr hash = 0;
+};
+
+// Maps, relocates and links the library at path; null (after a log line) on failure.
+Module* elf_load(const char* path, const char* library_name);
+// The module's own definition of name, 0 if none.
+GuestAddr module_lookup_symbol(const Module& module, const char* name);
+// The first definition in load order, else 0.
+GuestAddr module_find_symbol(const char* name);
+// The first module in load order with bias <= address < bias + span, or null.
+const Module* module_by_address(GuestAddr address);
+// Calls fn(name, address) for every exported function of every module.
+void module_for_each_export(const std::function<void(const char*, GuestAddr)>& fn);
+// Redirects the module's function symbol to the handler's thunk.
+bool elf_hook(Module& module, const char* symbol, const char* handler);
+// Runs the module's init_array and writes its reports.
+void module_run_initializers(Module& module);
+// DT_NEEDED names of the file in dynamic-section order; empty when unreadable/malformed.
+std::vector<std::string> elf_read_needed(const char* path);
+// All loaded modules in load order.
+const std::vector<Module*>& module_list();
