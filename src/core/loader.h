@@ -19,21 +19,26 @@ struct Module {
     GuestAddr strtab = 0;
     std::uint32_t nsyms = 0;
     GuestAddr hash = 0;
+    GuestAddr base = 0;        // first mapped byte, bias + lowest PT_LOAD page; the image
+                               // is [base, base + span)
 };
 
-// Maps, relocates and links the library at path; null (after a log line) on failure.
+// Maps, relocates and links the library at path; null on failure (after a log line,
+// except for a short read). A malformed file is refused before anything is written
+// outside its image.
 Module* elf_load(const char* path, const char* library_name);
 // The module's own definition of name, 0 if none.
 GuestAddr module_lookup_symbol(const Module& module, const char* name);
 // The first definition in load order, else 0.
 GuestAddr module_find_symbol(const char* name);
-// The first module in load order with bias <= address < bias + span, or null.
+// The first module in load order whose image [base, base + span) holds address, or null.
 const Module* module_by_address(GuestAddr address);
 // Calls fn(name, address) for every exported function of every module.
 void module_for_each_export(const std::function<void(const char*, GuestAddr)>& fn);
-// Redirects the module's function symbol to the handler's thunk.
+// Redirects the module's function entry to the handler's thunk; false when the module does
+// not define the symbol (or it lies outside its image) or the handler does not exist.
 bool elf_hook(Module& module, const char* symbol, const char* handler);
-// Runs the module's init_array and writes its reports.
+// Runs the module's init_array through call_guest_interp and writes its reports.
 void module_run_initializers(Module& module);
 // DT_NEEDED names of the file in dynamic-section order; empty when unreadable/malformed.
 std::vector<std::string> elf_read_needed(const char* path);

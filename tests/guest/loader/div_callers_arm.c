@@ -1,0 +1,2 @@
+#define CALLER(name) arm_##name
+#include "div_callers.inc"

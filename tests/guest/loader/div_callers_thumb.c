@@ -1,0 +1,2 @@
+#define CALLER(name) thumb_##name
+#include "div_callers.inc"
