@@ -2,6 +2,7 @@
 
 #include <tlsf.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -102,7 +103,10 @@ GuestAddr guest_memalign(std::uint32_t alignment, std::uint32_t length) {
     std::lock_guard<std::mutex> lock(guest_space_mutex());
     void* p = tlsf_memalign(heap, align, n);
     if (!p) {
-        if (!guest_heap_grow(align + length))
+        // The allocator looks for a block of the length plus the alignment plus a minimum
+        // block, rounded up to the alignment: grow by that much, not just align + length.
+        const std::uint64_t adjusted = (std::max<std::uint64_t>(n, 24) + 7) & ~std::uint64_t{7};
+        if (!guest_heap_grow((adjusted + align + 32 + align - 1) & ~(align - 1)))
             return 0;
         p = tlsf_memalign(heap, align, n);
         if (!p)

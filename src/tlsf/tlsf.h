@@ -10,7 +10,9 @@ using pool_t = void*;
 tlsf_t tlsf_create(void* mem);
 // Control structure at mem, first pool of (bytes - tlsf_size()) bytes behind it.
 tlsf_t tlsf_create_with_pool(void* mem, std::size_t bytes);
+// Nothing to release: the memory belongs to the caller.
 void tlsf_destroy(tlsf_t tlsf);
+// The first pool of an instance made by tlsf_create_with_pool (tlsf + tlsf_size()).
 pool_t tlsf_get_pool(tlsf_t tlsf);
 
 // Adds a pool of bytes at mem; returns mem, or null after a message on stdout.
@@ -18,10 +20,16 @@ pool_t tlsf_add_pool(tlsf_t tlsf, void* mem, std::size_t bytes);
 // Removes a pool whose single block is free.
 void tlsf_remove_pool(tlsf_t tlsf, pool_t pool);
 
+// An 8-aligned block of at least bytes (at least 24); null for 0, for 2^32 - 7 and more,
+// or when no free block is large enough.
 void* tlsf_malloc(tlsf_t tlsf, std::size_t bytes);
-// align must be a power of two.
+// As tlsf_malloc, aligned to max(align, 8); align must be a power of two (else the
+// process stops).
 void* tlsf_memalign(tlsf_t tlsf, std::size_t align, std::size_t bytes);
+// Resizes in place when the block or its free successor suffices, else moves the
+// contents; null ptr allocates, size 0 frees (null); on failure null, block untouched.
 void* tlsf_realloc(tlsf_t tlsf, void* ptr, std::size_t size);
+// Returns a used block to the free lists, merged with free neighbours; null does nothing.
 void tlsf_free(tlsf_t tlsf, void* ptr);
 
 // Payload size of a block (its size word without the flag bits); 0 for null.
@@ -39,9 +47,12 @@ std::size_t tlsf_alloc_overhead();   // 8
 bool tlsf_block_is_used(void* ptr);
 
 using tlsf_walker = void (*)(void* ptr, std::size_t size, int used, void* user);
+// Calls walker (null: print each block to stdout) for each block of pool in address order.
 void tlsf_walk_pool(pool_t pool, tlsf_walker walker, void* user);
-// Checks free lists and bitmaps against the blocks in them; returns 0.
+// Checks free lists and bitmaps against the blocks in them; a mismatch stops the
+// process, so the result is 0.
 int tlsf_check(tlsf_t tlsf);
+// Checks each block's previous-free flag against its predecessor; as tlsf_check.
 int tlsf_check_pool(pool_t pool);
 
 // True when a new pool of pool_bytes (as given to tlsf_add_pool) can satisfy a

@@ -75,3 +75,46 @@ inline std::vector<void*> fill_pool(tlsf_t t, pool_t pool) {
     }
     return got;
 }
+
+// A control structure with one pool over the whole arena.
+struct Heap {
+    explicit Heap(std::size_t bytes)
+        : arena(bytes),
+          t(tlsf_create_with_pool(arena.data(), bytes)),
+          pool(tlsf_get_pool(t)),
+          payload(((bytes - tlsf_size()) & ~std::size_t{7}) - 16) {}
+    // User pointer of the pool's first block.
+    char* first() const { return static_cast<char*>(pool) + 8; }
+    // The whole pool as one free block, as after creation.
+    std::vector<BlockInfo> pristine() const { return {{first(), payload, false}}; }
+    bool has_adjacent_free_blocks() const {
+        const auto b = pool_blocks(pool);
+        for (std::size_t i = 1; i < b.size(); ++i)
+            if (!b[i - 1].used && !b[i].used)
+                return true;
+        return false;
+    }
+
+    Arena arena;
+    tlsf_t t;
+    pool_t pool;
+    std::size_t payload;
+};
+
+// Allocates blocks of exactly these payloads one after the other from the front of the
+// pool, then takes everything that is left.
+inline std::vector<void*> carve(Heap& h, const std::vector<std::size_t>& sizes) {
+    std::vector<void*> out;
+    for (std::size_t s : sizes) {
+        void* p = tlsf_malloc(h.t, s);
+        EXPECT_NE(p, nullptr);
+        EXPECT_EQ(tlsf_block_size(p), s);
+        if (!out.empty()) {
+            EXPECT_EQ(static_cast<char*>(p),
+                      static_cast<char*>(out.back()) + tlsf_block_size(out.back()) + 8);
+        }
+        out.push_back(p);
+    }
+    fill_pool(h.t, h.pool);
+    return out;
+}
