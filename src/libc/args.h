@@ -51,3 +51,23 @@ inline T* guest_ptr(GuestAddr a) {
 // The one check for host pointers handed to the guest: below 2^32 they pass, otherwise
 // the process stops with "host pointer %p escaped to guest".
 GuestAddr to_guest_pointer(const void* p);
+
+// Reads the argument words of one call in parameter order: each 32-bit value takes the
+// next word, each 64-bit value or double first skips to an even word.
+struct ArgCursor {
+    Cpu& cpu;
+    int next = 0;
+
+    std::uint32_t word() { return arg_word(cpu, next++); }
+    std::int32_t int32() { return static_cast<std::int32_t>(word()); }
+    float f32() { return std::bit_cast<float>(word()); }
+    std::uint64_t word64() {
+        next = arg_align64(next);
+        std::uint64_t v = arg_word64(cpu, next);
+        next += 2;
+        return v;
+    }
+    double f64() { return std::bit_cast<double>(word64()); }
+    template <typename T = void>
+    T* ptr() { return guest_ptr<T>(word()); }
+};

@@ -147,6 +147,12 @@ TEST(GuestHeap, Growth) {
     EXPECT_EQ(41u << 20, regions.back().second - regions.back().first);
     GuestAddr huge = guest_malloc(0x4000008);
     EXPECT_NE(0u, huge);
+    // An aligned request that needs a region of its own gets one big enough for the
+    // allocator's aligned search.
+    GuestAddr aligned = guest_memalign(0x10000, 48u << 20);
+    ASSERT_NE(0u, aligned);
+    EXPECT_EQ(0u, aligned % 0x10000);
+    guest_free(aligned);
     const std::size_t count = guest_heap_regions().size();
     EXPECT_EQ(0u, guest_malloc(0xF0000000u));
     EXPECT_EQ(0u, guest_memalign(16, 0xFFFFFFF0u));

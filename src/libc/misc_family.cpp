@@ -1,0 +1,11 @@
+// The misc family: the case-mapping tables and its handler sets.
+#include "core/hle.h"
+#include "core/hle_families.h"
+#include "libc/ctype_tables.h"
+#include "libc/data_blocks.h"
+#include "libc/handler_sets.h"
+
+void hle_register_misc() {
+    hle_register_data("_tolower_tab_", data_word("_tolower_tab_", make_tolower_table()));
+    hle_register_data("_toupper_tab_", data_word("_toupper_tab_", make_toupper_table()));
+}

@@ -1,0 +1,3 @@
+#include "harness.h"
+
+int t_checks;

@@ -1,0 +1,20 @@
+// The guest test library libctest, loaded once per test process with the harness's
+// test-only imports (t_check*, the signature probes, __errno).
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+#include "core/loader.h"
+#include "core/types.h"
+
+// Heap, test imports, hle_init and libctest, once; the loaded module.
+Module& libc_test_module();
+// The guest address of one of libctest's exports (fails the test when missing).
+GuestAddr libc_test_symbol(const char* name);
+// Calls a libctest export with 32-bit arguments; r0 | r1 << 32.
+std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32_t> args = {});
+// Runs a table-driven guest test function: every check it makes arrives at the harness
+// (a mismatch is a test failure there) and their number is the function's result.
+void run_guest_checks(const char* name);
+// Registers the signature-probe imports (args_test.cpp); called before hle_init.
+void register_signature_imports();
