@@ -29,6 +29,15 @@ constexpr std::size_t max_ranges = 65536;
 Range ranges[max_ranges];
 std::size_t range_count = 0;
 
+// Protection changes, re-applied in a forked child after its copy is mapped.
+struct Protect {
+    std::uint32_t start;
+    std::uint32_t len;
+    int prot;
+};
+Protect protects[max_ranges];
+std::size_t protect_count = 0;
+
 int memory_fd = -1;
 std::uint8_t* alias_base = nullptr;
 std::mutex window_mutex;
@@ -86,8 +95,8 @@ void copy_window_in_child() {
                 hole = end;
             for (off_t o = data; o < hole;) {
                 std::size_t n = static_cast<std::size_t>(hole - o) < sizeof buffer ? hole - o : sizeof buffer;
-                std::memcpy(buffer, reinterpret_cast<void*>(o), n);
-                if (pwrite(fd, buffer, n, o) != static_cast<ssize_t>(n))
+                if (pread(memory_fd, buffer, n, o) != static_cast<ssize_t>(n) ||
+                    pwrite(fd, buffer, n, o) != static_cast<ssize_t>(n))
                     log_fatal("guest window: fork copy failed");
                 o += static_cast<off_t>(n);
             }
@@ -100,6 +109,11 @@ void copy_window_in_child() {
             mmap(alias_base + ranges[i].start, ranges[i].len, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd,
                  ranges[i].start) == MAP_FAILED)
             log_fatal("guest window: fork remap failed");
+    }
+    for (std::size_t i = 0; i < protect_count; ++i) {
+        mprotect(reinterpret_cast<void*>(static_cast<std::uintptr_t>(protects[i].start)), protects[i].len,
+                 protects[i].prot);
+        mprotect(alias_base + protects[i].start, protects[i].len, protects[i].prot);
     }
     close(memory_fd);
     memory_fd = fd;
@@ -129,11 +143,11 @@ std::uint8_t* guest_alias_base() {
 bool guest_window_map(std::uint32_t a, std::uint32_t len) {
     ensure_window();
     std::lock_guard<std::mutex> lock(window_mutex);
-    // Pages of the file may hold data from an earlier use of the range: drop them, so the
-    // new reservation reads as zero.
-    fallocate(memory_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, a, len);
     if (!map_both(memory_fd, a, len, MAP_FIXED_NOREPLACE))
         return false;
+    // The file's pages for this range may hold data of an earlier use of the range (the
+    // range was not mapped until now): drop them, so the reservation reads as zero.
+    fallocate(memory_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, a, len);
     record_range(a, len);
     return true;
 }
@@ -145,4 +159,17 @@ void guest_window_alias_constant_page(std::uint32_t addr, const void* data, std:
         log_fatal("guest window: constant page at %08x failed", addr);
     std::memcpy(p, data, len < 4096 ? len : 4096);
     mprotect(p, 4096, PROT_READ);
+}
+
+void guest_window_protect(std::uint32_t a, std::uint32_t len, int prot) {
+    ensure_window();
+    {
+        std::lock_guard<std::mutex> lock(window_mutex);
+        if (protect_count == max_ranges)
+            log_fatal("guest window: too many ranges");
+        protects[protect_count++] = {a, len, prot};
+    }
+    if (mprotect(reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)), len, prot) != 0 ||
+        mprotect(alias_base + a, len, prot) != 0)
+        log_fatal("guest window: mprotect %08x+%x failed", a, len);
 }

@@ -22,3 +22,7 @@ bool guest_window_map(std::uint32_t a, std::uint32_t len);
 // B + addr only (addr page-aligned, above the reservable space); for data reads of pages
 // that the guest-address view cannot hold, such as the kernel helper page.
 void guest_window_alias_constant_page(std::uint32_t addr, const void* data, std::size_t len);
+
+// Sets the protection (PROT_* bits) of len bytes at guest address a (page-aligned,
+// inside a mapped range) in both views.
+void guest_window_protect(std::uint32_t a, std::uint32_t len, int prot);

@@ -5,8 +5,8 @@
 
 struct JitCounters {
     std::uint64_t compile_ns;     // time spent translating blocks (see jit_counters.cpp)
-    std::uint64_t blocks;         // blocks translated
-    std::uint64_t instructions;   // guest instructions in them
+    std::uint64_t blocks;         // translation runs, a lower bound of blocks (see .cpp)
+    std::uint64_t instructions;   // guest instructions decoded
     std::uint64_t unique;         // not fed: always 0
 };
 
@@ -14,7 +14,7 @@ struct JitCounters {
 void jit_counters_code_fetch(std::uint32_t pc);
 // Cpu::PreCodeTranslationHook: the JIT starts translating the instruction at pc.
 void jit_counters_translate(std::uint32_t pc);
-// Cpu::GetTicksForCode: the JIT finished decoding one instruction of the block.
+// Cpu::GetTicksForCode: the JIT is about to decode the instruction at pc into IR.
 void jit_counters_ticks(std::uint32_t pc);
 // Any other callback into the runtime (the JIT is no longer translating).
 void jit_counters_translation_over();

@@ -35,6 +35,9 @@ TEST(GuestSpace, BothViewsShareThePages) {
     alias[5000] = 0xA5;
     EXPECT_EQ(0xA5, static_cast<std::uint8_t*>(host(a))[5000]);
     EXPECT_EQ(0, alias[4999]);
+    // A probe over a range in use fails and leaves its content alone.
+    EXPECT_FALSE(guest_window_map(a, 4096));
+    EXPECT_EQ(0x5A, alias[100]);
 }
 
 // A foreign mapping right at the cursor makes the probe step over it: by 1 MB for small

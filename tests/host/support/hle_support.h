@@ -1,0 +1,35 @@
+// Helpers of the HLE tests and benchmark: start-up, small hand-encoded guest routines,
+// and child processes whose standard error is kept.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+// Guest heap and hle_init, once per process.
+void test_hle_init();
+
+// Copies ARM words into fresh guest code memory; returns the address of the first.
+GuestAddr guest_arm_words(std::initializer_list<std::uint32_t> words);
+GuestAddr guest_arm_words(const std::vector<std::uint32_t>& words);
+// ARM routine f(a0..a5): calls `target` with the same six arguments (four in r0-r3, two
+// on the stack), then returns r0 + 1 and r1 + 2.
+GuestAddr guest_call6(GuestAddr target);
+// ARM routine f(n): calls `target` n times (n >= 1) and returns.
+GuestAddr guest_call_loop(GuestAddr target);
+// ARM routine f(n): counts n down to 0 in a loop (n >= 1), calling nothing.
+GuestAddr guest_empty_loop();
+// ARM routine f(a0, a1, a2, number): SVC #0 with r7 = number; returns r0.
+GuestAddr guest_raw_syscall();
+
+struct ChildResult {
+    bool exited = false;   // ended through exit
+    int code = -1;         // exit code when exited
+    int signal = 0;        // terminating signal otherwise
+    std::string output;    // everything written to standard error
+};
+// Runs body in a forked child, which exits with 0 when body returns.
+ChildResult run_child(const std::function<void()>& body);
