@@ -6,10 +6,16 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/call_guest.h"
 #include "core/heap.h"
 #include "core/hle.h"
 #include "core/loader.h"
 #include "core/log.h"
+#include "libc/pthread_guest.h"
+#include "jni/class_loader.h"
+#include "jni/dynreg.h"
+#include "jni/guest_env.h"
+#include "jni/host_env.h"
 
 namespace {
 
@@ -18,7 +24,9 @@ constexpr jint ravix_jni_version = 0x00010006;
 bool boot_in_progress = false;
 bool booted = false;
 std::atomic<std::uint32_t> guest_thread_ids{1000};
-thread_local bool is_guest_thread = false;
+
+// The classes whose class loader the runtime keeps for class look-ups, in probe order.
+constexpr const char* probe_classes[] = {"plxfix/Fix", "org/fmod/FMODAudioDevice", "com/vendrel/common/BaseActivity"};
 
 // The six integer-division helpers whose guest copies are replaced by the handlers.
 constexpr const char* division_helpers[] = {
@@ -34,11 +42,36 @@ std::string own_directory() {
     return slash == std::string::npos ? path : path.substr(0, slash);
 }
 
+// Captures the class loader of the first probe class the host finds (else the fall-back).
+void capture_class_loader(JNIEnv* env) {
+    const char* found = nullptr;
+    for (const char* name : probe_classes) {
+        if (jclass cls = env->FindClass(name)) {
+            env->DeleteLocalRef(cls);
+            found = name;
+            break;
+        }
+        env->ExceptionClear();
+    }
+    jni_capture_class_loader(env, found ? found : probe_classes[2]);
+}
+
+// Calls each module's guest JNI_OnLoad with the guest JavaVM and a null reserved word.
+void run_guest_jni_onload(const std::vector<Module*>& modules) {
+    for (Module* m : modules) {
+        const GuestAddr onload = module_lookup_symbol(*m, "JNI_OnLoad");
+        if (onload == 0)
+            continue;
+        const std::uint32_t args[2] = {jni_guest_vm(), 0};
+        const std::uint64_t result = call_guest(onload, args, 2);
+        log_info("%s JNI_OnLoad -> %x", m->name.c_str(), static_cast<std::uint32_t>(result));
+    }
+}
+
 void attach_this_thread() {
-    if (is_guest_thread)
+    if (!guest_thread_mark())
         return;
-    is_guest_thread = true;
-    guest_thread_ids.fetch_add(1, std::memory_order_seq_cst);
+    guest_thread_setup(guest_thread_ids.fetch_add(1, std::memory_order_seq_cst));
 }
 
 }  // namespace
@@ -46,11 +79,12 @@ void attach_this_thread() {
 void guest_thread_attach() { attach_this_thread(); }
 
 bool runtime_boot(const std::string& native_dir, JavaVM* vm) {
-    (void)vm;
     if (booted)
         return true;
     if (!guest_heap_init())
         return false;
+    jni_set_vm(vm);
+    capture_class_loader(jni_host_env());
     hle_init();
     attach_this_thread();
 
@@ -72,6 +106,8 @@ bool runtime_boot(const std::string& native_dir, JavaVM* vm) {
             elf_hook(*m, name, name);
     for (Module* m : modules)
         module_run_initializers(*m);
+    run_guest_jni_onload(modules);
+    dynreg_register_all(jni_host_env());
 
     booted = true;
     return true;

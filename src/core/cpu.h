@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <dynarmic/interface/A32/a32.h>
 #include <dynarmic/interface/A32/config.h>
@@ -31,6 +32,8 @@ public:
     std::uint8_t returned = 0;
     Cpu* outer = nullptr;
     Cpu* inner = nullptr;
+    // Processor number in the shared exclusive monitor; no two live Cpus share one.
+    std::uint32_t processor = 0;
 
     // Argument register / result shorthands.
     std::uint32_t& r(int i) { return (*regs)[i]; }
@@ -62,3 +65,20 @@ public:
 
 // Parses a RAVIX_OPT value (auto base: 0x hex, leading 0 octal, else decimal), 32 bits.
 std::uint32_t parse_ravix_opt(const char* text);
+// The JIT optimisation mask a Cpu made now gets: RAVIX_OPT parsed, else 0xffff.
+std::uint32_t cpu_optimization_mask();
+
+// Most Cpus that can be alive (able to run) at once; the exclusive monitor's size.
+constexpr std::uint32_t cpu_max_live = 1024;
+// Gives the Cpu's processor number back for reuse; the Cpu must never run again
+// (its thread has ended). Idempotent.
+void cpu_retire(Cpu& cpu);
+
+// A guest address in the null page (the first 64 KB): 0xffff is, 0x10000 is not.
+constexpr bool is_null_address(GuestAddr address) { return (address >> 16) == 0; }
+// The null-read rule for a read of `kind` ("read8" ...) at a null address: counts it
+// process-wide and logs the first three (with a crash dump) and every 1024th. The
+// read's value is 0.
+void guest_null_read(Cpu& cpu, const char* kind, GuestAddr address);
+// A write or code fetch of `kind` at a bad address: info line, crash dump, fatal line.
+[[noreturn]] void guest_bad_access(Cpu& cpu, const char* kind, GuestAddr address);

@@ -1,0 +1,110 @@
+// Guest-to-Java method calls: the round trip of a guest CallStaticIntMethod of a Java
+// static int -> int method, against a plain host JNI call of the same method, and the
+// cost of a guest JNIEnv call that stays on the host (GetVersion).
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <jni.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/boot.h"
+#include "core/call_guest.h"
+#include "core/loader.h"
+#include "jni/guest_env.h"
+#include "jni/handles.h"
+#include "jni/host_env.h"
+#include "jni/ids.h"
+
+namespace {
+
+constexpr std::uint32_t calls_per_round = 1000;
+
+struct Setup {
+    JNIEnv* env = nullptr;
+    jclass target = nullptr;
+    jmethodID inc = nullptr;
+    JniHandle target_handle = 0;
+    std::uint32_t inc_id = 0;
+};
+
+std::string java_home() {
+    if (const char* home = std::getenv("RAVIX_JAVA_HOME"))
+        return home;
+    return "/usr/lib/jvm/java-17-openjdk-amd64";
+}
+
+// An in-process JVM with the test classes, then the runtime booted on the guest test
+// libraries beside the JVM test runtime.
+Setup& setup() {
+    static Setup s = [] {
+        Setup r;
+        void* jvm = dlopen((java_home() + "/lib/server/libjvm.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
+        if (!jvm) {
+            std::fprintf(stderr, "bench_jni_call: %s (set RAVIX_JAVA_HOME)\n", dlerror());
+            std::exit(1);
+        }
+        using CreateVm = jint (*)(JavaVM**, void**, void*);
+        auto create = reinterpret_cast<CreateVm>(dlsym(jvm, "JNI_CreateJavaVM"));
+        std::string class_path = "-Djava.class.path=" RAVIX_BINARY_DIR "/jvm/classes";
+        JavaVMOption options[] = {{const_cast<char*>(class_path.c_str()), nullptr},
+                                  {const_cast<char*>("-XX:HeapBaseMinAddress=4g"), nullptr}};
+        JavaVMInitArgs args{JNI_VERSION_1_6, 2, options, JNI_FALSE};
+        JavaVM* vm = nullptr;
+        if (!create || create(&vm, reinterpret_cast<void**>(&r.env), &args) != JNI_OK) {
+            std::fprintf(stderr, "bench_jni_call: cannot create a JVM\n");
+            std::exit(1);
+        }
+        if (!runtime_boot(RAVIX_BINARY_DIR "/jvm/jni", vm)) {
+            std::fprintf(stderr, "bench_jni_call: boot failed\n");
+            std::exit(1);
+        }
+        r.target = static_cast<jclass>(r.env->NewGlobalRef(r.env->FindClass("ravixtest/Target")));
+        r.inc = r.env->GetStaticMethodID(r.target, "inc", "(I)I");
+        r.target_handle = jni_make_handle(r.target, true, false);
+        r.inc_id = jni_intern_method_id(r.inc, "(I)I", true);
+        return r;
+    }();
+    return s;
+}
+
+void per_call(benchmark::State& state, double calls) {
+    state.counters["per_call"] =
+        benchmark::Counter(calls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_HostJniCallStaticInt(benchmark::State& state) {
+    Setup& s = setup();
+    jint v = 0;
+    for (auto _ : state)
+        for (std::uint32_t i = 0; i < calls_per_round; ++i)
+            v = s.env->CallStaticIntMethod(s.target, s.inc, v);
+    benchmark::DoNotOptimize(v);
+    per_call(state, calls_per_round);
+}
+BENCHMARK(BM_HostJniCallStaticInt);
+
+void BM_GuestCallStaticInt(benchmark::State& state) {
+    Setup& s = setup();
+    const GuestAddr loop = module_find_symbol("t_bench_inc");
+    const std::uint32_t words[] = {jni_guest_env(), s.target_handle, s.inc_id, calls_per_round};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(call_guest(loop, words, 4));
+    per_call(state, calls_per_round);
+}
+BENCHMARK(BM_GuestCallStaticInt);
+
+void BM_GuestGetVersion(benchmark::State& state) {
+    setup();
+    const GuestAddr loop = module_find_symbol("t_bench_version");
+    const std::uint32_t words[] = {jni_guest_env(), calls_per_round};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(call_guest(loop, words, 2));
+    per_call(state, calls_per_round);
+}
+BENCHMARK(BM_GuestGetVersion);
+
+}  // namespace
+
+BENCHMARK_MAIN();

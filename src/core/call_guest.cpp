@@ -1,0 +1,122 @@
+#include "core/call_guest.h"
+
+#include <cstring>
+
+#include "core/cpu.h"
+#include "core/guest_space.h"
+#include "core/guest_stack.h"
+#include "core/jit_counters.h"
+
+namespace {
+
+constexpr std::uint32_t guest_stack_size = 0x100000;
+constexpr std::uint32_t return_trap_instruction = 0xEFFFFFFF;  // SVC #0xFFFFFF
+
+thread_local Cpu* root_cpu = nullptr;
+thread_local Cpu* current = nullptr;
+thread_local GuestAddr stack_top = 0;
+
+// Made with the thread's root Cpu: at thread exit no Cpu of the thread can run again,
+// so their processor numbers go back for reuse (the Cpus themselves stay).
+struct ChainRetirer {
+    ~ChainRetirer() {
+        for (Cpu* c = root_cpu; c; c = c->inner)
+            cpu_retire(*c);
+    }
+};
+
+Cpu& thread_root() {
+    if (!root_cpu) [[unlikely]] {
+        static thread_local ChainRetirer retirer;
+        (void)retirer;
+        root_cpu = new Cpu;
+    }
+    return *root_cpu;
+}
+
+GuestAddr thread_stack_top() {
+    if (stack_top == 0) [[unlikely]]
+        stack_top = guest_stack_alloc(guest_stack_size) + guest_stack_size - 16;
+    return stack_top;
+}
+
+void store_word(GuestAddr a, std::uint32_t v) {
+    std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)), &v, 4);
+}
+
+}  // namespace
+
+GuestAddr return_trap_address() {
+    static const GuestAddr trap = [] {
+        const GuestAddr page = guest_alloc_pages(0x1000);
+        store_word(page, return_trap_instruction);
+        return page;
+    }();
+    return trap;
+}
+
+Cpu* current_cpu() { return current; }
+
+Cpu& active_cpu() { return current ? *current : thread_root(); }
+
+std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count) {
+    const GuestAddr trap = return_trap_address();
+    Cpu& root = thread_root();
+    Cpu* const previous = current;
+    Cpu* p;
+    GuestAddr sp;
+    if (previous) {
+        p = previous->inner;
+        if (!p) {
+            p = new Cpu;
+            p->outer = previous;
+            previous->inner = p;
+        }
+        p->tls = previous->tls;
+        sp = ((*previous->regs)[13] & ~7u) - 256;
+    } else {
+        p = &root;
+        sp = thread_stack_top();
+    }
+    current = p;
+
+    GuestRegs& r = *p->regs;
+    const GuestRegs saved = r;
+    const std::uint32_t saved_cpsr = p->jit->Cpsr();
+
+    if (count > 4)
+        sp -= 4 * static_cast<std::uint32_t>(count) - 16;
+    sp &= ~7u;
+    for (int i = 0; i < count && i < 4; ++i)
+        r[i] = args[i];
+    for (int i = 4; i < count; ++i)
+        store_word(sp + 4 * static_cast<std::uint32_t>(i - 4), args[i]);
+    r[13] = sp;
+    r[14] = trap;
+    r[15] = address & ~1u;
+    p->jit->SetCpsr((address & 1) ? 0x30 : 0x10);
+
+    p->returned = 0;
+    do {
+        p->jit->Run();
+        jit_counters_translation_over();
+    } while (!p->returned);
+
+    const std::uint64_t result = r[0] | static_cast<std::uint64_t>(r[1]) << 32;
+    r = saved;
+    p->jit->SetCpsr(saved_cpsr);
+    current = previous;
+    return result;
+}
+
+void set_guest_tls(std::uint32_t value) {
+    for (Cpu* c = &active_cpu(); c; c = c->inner)
+        c->tls = value;
+}
+
+void invalidate_guest_code(std::uint32_t start, std::uint32_t length) {
+    for (Cpu* c = &active_cpu(); c; c = c->outer)
+        c->jit->InvalidateCacheRange(start, length);
+}
+
+std::uint32_t* cpu_ext_regs(Cpu& cpu) { return cpu.jit->ExtRegs().data(); }

@@ -1,0 +1,234 @@
+#include "core/cpu.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <dynarmic/interface/exclusive_monitor.h>
+
+#include "core/call_guest.h"
+#include "core/cp15.h"
+#include "core/fault_handler.h"
+#include "core/guest_window.h"
+#include "core/hle.h"
+#include "core/jit_counters.h"
+#include "core/kuser.h"
+#include "core/loader.h"
+#include "core/log.h"
+
+namespace {
+
+// Shared by every JIT instance. Deliberately never destroyed: Cpus are never destroyed
+// either, and guest threads may still be running while the process exits.
+Dynarmic::ExclusiveMonitor* monitor = nullptr;
+// Base of the fast-memory alias view; the callbacks access guest memory through it too,
+// so that they see the helper page's data view and fault like the JIT's own accesses.
+std::uint8_t* alias = nullptr;
+
+// Processor numbers: fresh ones from the counter, then those of retired Cpus.
+std::mutex processor_mutex;
+std::uint32_t processor_counter = 0;
+// A plain array: threads may retire their Cpus while the process exits.
+std::uint32_t free_processors[cpu_max_live];
+std::uint32_t free_count = 0;
+constexpr std::uint32_t retired_processor = ~0u;
+
+void process_init() {
+    monitor = new Dynarmic::ExclusiveMonitor(cpu_max_live);
+    alias = guest_alias_base();
+    kuser_map_data_page();
+    guest_fault_handler_install();
+}
+
+std::uint32_t take_processor() {
+    std::lock_guard<std::mutex> lock(processor_mutex);
+    if (free_count > 0)
+        return free_processors[--free_count];
+    if (processor_counter == cpu_max_live)
+        log_fatal("guest cpu: more than %u live Cpus", cpu_max_live);
+    return processor_counter++;
+}
+
+template <typename T>
+T load(Dynarmic::A32::VAddr a) {
+    T v;
+    std::memcpy(&v, alias + a, sizeof v);
+    return v;
+}
+
+template <typename T>
+void store(Dynarmic::A32::VAddr a, T v) {
+    std::memcpy(alias + a, &v, sizeof v);
+}
+
+template <typename T>
+bool compare_exchange(Dynarmic::A32::VAddr a, T value, T expected) {
+    return __atomic_compare_exchange_n(reinterpret_cast<T*>(alias + a), &expected, value, false, __ATOMIC_SEQ_CST,
+                                       __ATOMIC_SEQ_CST);
+}
+
+template <typename T>
+T read_checked(Cpu& cpu, Dynarmic::A32::VAddr a, const char* kind) {
+    jit_counters_translation_over();
+    if (is_null_address(a)) [[unlikely]] {
+        guest_null_read(cpu, kind, a);
+        return 0;
+    }
+    return load<T>(a);
+}
+
+template <typename T>
+void write_checked(Cpu& cpu, Dynarmic::A32::VAddr a, T v, const char* kind) {
+    jit_counters_translation_over();
+    if (is_null_address(a)) [[unlikely]]
+        guest_bad_access(cpu, kind, a);
+    store<T>(a, v);
+}
+
+}  // namespace
+
+std::uint32_t parse_ravix_opt(const char* text) {
+    return static_cast<std::uint32_t>(std::strtoull(text, nullptr, 0));
+}
+
+std::uint32_t cpu_optimization_mask() {
+    const char* opt = std::getenv("RAVIX_OPT");
+    return opt ? parse_ravix_opt(opt) : 0xffff;
+}
+
+Cpu::Cpu() {
+    static std::once_flag once;
+    std::call_once(once, process_init);
+
+    Dynarmic::A32::UserConfig config;
+    config.callbacks = this;
+    processor = take_processor();
+    config.processor_id = processor;
+    config.global_monitor = monitor;
+    config.arch_version = Dynarmic::A32::ArchVersion::v7;
+    config.enable_cycle_counting = false;
+    config.code_cache_size = 64 * 1024 * 1024;
+    config.coprocessors[15] = std::make_shared<Cp15>(&tls);
+    // dynarmic 6.4.5 types the mask as OptimizationFlag.
+    config.optimizations = static_cast<Dynarmic::OptimizationFlag>(cpu_optimization_mask());
+    config.unsafe_optimizations = false;
+    config.page_table = nullptr;
+    // Guest address a is host address a, and also alias + a: 6.4.5 cannot take a null
+    // fast-memory base, so the JIT gets the alias view, whose null page and unreserved
+    // space are inaccessible; accesses that fault there are recompiled to the callbacks.
+    config.fastmem_pointer = alias;
+    config.recompile_on_fastmem_failure = true;
+    config.fastmem_exclusive_access = false;
+    config.recompile_on_exclusive_fastmem_failure = true;
+    config.hook_isb = false;
+    config.hook_hint_instructions = false;
+    config.define_unpredictable_behaviour = false;
+    config.wall_clock_cntpct = false;
+    config.check_halt_on_memory_access = false;
+    config.always_little_endian = false;
+    config.very_verbose_debugging_output = false;
+
+    jit = std::make_unique<Dynarmic::A32::Jit>(config);
+    regs = &jit->Regs();
+    jit->SetFpscr(guest_initial_fpscr);
+}
+
+Cpu::~Cpu() {
+    cpu_retire(*this);
+}
+
+void cpu_retire(Cpu& cpu) {
+    std::lock_guard<std::mutex> lock(processor_mutex);
+    if (cpu.processor == retired_processor)
+        return;
+    monitor->ClearProcessor(cpu.processor);
+    free_processors[free_count++] = cpu.processor;
+    cpu.processor = retired_processor;
+}
+
+std::optional<std::uint32_t> Cpu::MemoryReadCode(Dynarmic::A32::VAddr vaddr) {
+    jit_counters_code_fetch(vaddr);
+    if (vaddr >= kuser_page)
+        return kuser_code_word(vaddr);
+    if (is_null_address(vaddr)) [[unlikely]]
+        guest_bad_access(*this, "exec", vaddr);
+    return load<std::uint32_t>(vaddr);
+}
+
+// 6.4.5 has no hook before an instruction's code is read; translation always proceeds.
+void Cpu::PreCodeTranslationHook(bool, Dynarmic::A32::VAddr pc, Dynarmic::A32::IREmitter&) {
+    jit_counters_translate(pc);
+}
+
+std::uint64_t Cpu::GetTicksForCode(bool, Dynarmic::A32::VAddr vaddr, std::uint32_t) {
+    jit_counters_ticks(vaddr);
+    return 1;
+}
+
+std::uint8_t Cpu::MemoryRead8(Dynarmic::A32::VAddr a) { return read_checked<std::uint8_t>(*this, a, "read8"); }
+std::uint16_t Cpu::MemoryRead16(Dynarmic::A32::VAddr a) { return read_checked<std::uint16_t>(*this, a, "read16"); }
+std::uint32_t Cpu::MemoryRead32(Dynarmic::A32::VAddr a) { return read_checked<std::uint32_t>(*this, a, "read32"); }
+std::uint64_t Cpu::MemoryRead64(Dynarmic::A32::VAddr a) { return read_checked<std::uint64_t>(*this, a, "read64"); }
+
+void Cpu::MemoryWrite8(Dynarmic::A32::VAddr a, std::uint8_t v) { write_checked(*this, a, v, "write8"); }
+void Cpu::MemoryWrite16(Dynarmic::A32::VAddr a, std::uint16_t v) { write_checked(*this, a, v, "write16"); }
+void Cpu::MemoryWrite32(Dynarmic::A32::VAddr a, std::uint32_t v) { write_checked(*this, a, v, "write32"); }
+void Cpu::MemoryWrite64(Dynarmic::A32::VAddr a, std::uint64_t v) { write_checked(*this, a, v, "write64"); }
+
+// Exclusive stores: the monitor hands over the value the exclusive load saw; the store
+// succeeds only if memory still holds it, against every other writer too.
+bool Cpu::MemoryWriteExclusive8(Dynarmic::A32::VAddr a, std::uint8_t v, std::uint8_t expected) {
+    jit_counters_translation_over();
+    return compare_exchange(a, v, expected);
+}
+bool Cpu::MemoryWriteExclusive16(Dynarmic::A32::VAddr a, std::uint16_t v, std::uint16_t expected) {
+    jit_counters_translation_over();
+    return compare_exchange(a, v, expected);
+}
+bool Cpu::MemoryWriteExclusive32(Dynarmic::A32::VAddr a, std::uint32_t v, std::uint32_t expected) {
+    jit_counters_translation_over();
+    return compare_exchange(a, v, expected);
+}
+bool Cpu::MemoryWriteExclusive64(Dynarmic::A32::VAddr a, std::uint64_t v, std::uint64_t expected) {
+    jit_counters_translation_over();
+    return compare_exchange(a, v, expected);
+}
+
+bool Cpu::IsReadOnlyMemory(Dynarmic::A32::VAddr) { return false; }
+
+void Cpu::InterpreterFallback(Dynarmic::A32::VAddr pc, std::size_t num_instructions) {
+    jit_counters_translation_over();
+    log_fatal("InterpreterFallback pc=%08x n=%zu insn=%08x", pc, num_instructions, load<std::uint32_t>(pc));
+}
+
+void Cpu::CallSVC(std::uint32_t swi) {
+    jit_counters_translation_over();
+    if (swi == return_trap_svc) {
+        returned = 1;
+        jit->HaltExecution(Dynarmic::HaltReason::UserDefined1);
+        return;
+    }
+    hle_dispatch_svc(*this, swi);
+}
+
+void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exception) {
+    jit_counters_translation_over();
+    const auto number = static_cast<unsigned>(exception);
+    // SEV, SEVL, WFI, WFE, YIELD, PLD, PLDW, PLI: skip the instruction.
+    constexpr unsigned skipped = 0xef8;
+    if (number < 12 && (skipped >> number & 1)) {
+        (*regs)[15] = pc + ((jit->Cpsr() & 0x20) ? 2 : 4);
+        return;
+    }
+    (*regs)[15] = pc;
+    const Module* m = module_by_address(pc);
+    dump_cpu_state(*this);
+    log_fatal("guest exception %d at pc=%08x (%s+%x) lr=%08x", static_cast<int>(number), pc, m ? m->name.c_str() : "?",
+              m ? pc - m->bias : 0, (*regs)[14]);
+}
+
+void Cpu::InstructionSynchronizationBarrierRaised() {}
+
+void Cpu::AddTicks(std::uint64_t) {}
+
+std::uint64_t Cpu::GetTicksRemaining() { return 0x7fffffffffff; }

@@ -1,0 +1,117 @@
+#include "core/fault_handler.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <mutex>
+
+#include "core/call_guest.h"
+#include "core/guest_stack.h"
+#include "core/guest_window.h"
+#include "core/log.h"
+#include "core/signal_context.h"
+
+namespace {
+
+struct sigaction previous_segv;
+struct sigaction previous_bus;
+// Executable range of the object that holds this code (libravix, or a test program).
+std::uintptr_t own_text_start = 0;
+std::uintptr_t own_text_end = 0;
+std::uint8_t* alias = nullptr;
+constexpr std::uint64_t alias_span = (1ull << 32) + 0x10000;
+
+void find_own_text() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&find_own_text), &info) == 0)
+        log_fatal("guest fault handler: own object not found");
+    struct Search {
+        const void* base;
+        std::uintptr_t pc;
+        std::uintptr_t start = 0, end = 0;
+    } search{info.dli_fbase, reinterpret_cast<std::uintptr_t>(&find_own_text)};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, std::size_t, void* data) -> int {
+            auto* s = static_cast<Search*>(data);
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = object->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X))
+                    continue;
+                const std::uintptr_t start = object->dlpi_addr + ph.p_vaddr;
+                if (s->pc >= start && s->pc < start + ph.p_memsz) {
+                    s->start = start;
+                    s->end = start + ph.p_memsz;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    if (search.start == 0)
+        log_fatal("guest fault handler: own code not found");
+    own_text_start = search.start;
+    own_text_end = search.end;
+}
+
+void forward(int sig, siginfo_t* info, void* ucontext) {
+    const struct sigaction& prev = sig == SIGSEGV ? previous_segv : previous_bus;
+    if (prev.sa_flags & SA_SIGINFO) {
+        prev.sa_sigaction(sig, info, ucontext);
+        return;
+    }
+    if (prev.sa_handler == SIG_DFL || prev.sa_handler == SIG_IGN) {
+        // The fault repeats on return and takes the default action.
+        signal(sig, SIG_DFL);
+        return;
+    }
+    prev.sa_handler(sig);
+}
+
+[[noreturn]] void guest_fault(int sig, siginfo_t* info, Cpu& cpu) {
+    const auto a = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const auto b = reinterpret_cast<std::uintptr_t>(alias);
+    std::uint64_t guest;
+    if (a - b < alias_span)
+        guest = static_cast<std::uint32_t>(a - b);
+    else if (a <= 0xffffffffu)
+        guest = a;
+    else
+        log_fatal("host fault at %p during a guest call (signal %d)", info->si_addr, sig);
+    const auto address = static_cast<std::uint32_t>(guest);
+    if (guest_stack_is_guard(address))
+        log_info("guest stack overflow at %08x", address);
+    log_info("guest memory fault at %08x (signal %d)", address, sig);
+    dump_cpu_state(cpu);
+    log_fatal("guest null/bad pointer access %08x (%s)", address, "fault");
+}
+
+void on_fault(int sig, siginfo_t* info, void* ucontext) {
+    const std::uintptr_t pc = signal_context_pc(ucontext);
+    // Only faults of the runtime's own code are looked at; the thread-local is read
+    // after that test, never for faults of JIT code or of the Java VM.
+    if (pc >= own_text_start && pc < own_text_end) {
+        if (Cpu* cpu = current_cpu())
+            guest_fault(sig, info, *cpu);
+    }
+    forward(sig, info, ucontext);
+}
+
+void install() {
+    find_own_text();
+    alias = guest_alias_base();
+    struct sigaction sa {};
+    sa.sa_sigaction = on_fault;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    if (sigaction(SIGSEGV, &sa, &previous_segv) != 0 || sigaction(SIGBUS, &sa, &previous_bus) != 0)
+        log_fatal("guest fault handler: sigaction failed");
+}
+
+}  // namespace
+
+void guest_fault_handler_install() {
+    static std::once_flag once;
+    std::call_once(once, install);
+}

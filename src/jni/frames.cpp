@@ -1,0 +1,35 @@
+#include "jni/frames.h"
+
+#include "jni/handles.h"
+#include "jni/host_env.h"
+#include "jni/shadows.h"
+#include "jni/thread_lists.h"
+
+namespace {
+
+thread_local std::uint32_t frame_depth = 0;
+
+}  // namespace
+
+void jni_push_frame(JniLocalFrame& frame, JNIEnv* env) {
+    const std::uint32_t old = frame_depth++;
+    frame.outermost = old == 0;
+    if (frame.outermost)
+        jni_cache_host_env(env);
+    frame.mark = jni_thread_lists().locals.size();
+}
+
+void jni_pop_frame(const JniLocalFrame& frame) {
+    JNIEnv* env = jni_host_env();
+    std::vector<JniLocalRef>& locals = jni_thread_lists().locals;
+    while (locals.size() > frame.mark) {
+        const JniLocalRef ref = locals.back();
+        locals.pop_back();
+        jni_free_local(ref, env);
+    }
+    if (frame.outermost)
+        jni_write_back_shadows();
+    --frame_depth;
+}
+
+std::uint32_t jni_frame_depth() { return frame_depth; }

@@ -1,0 +1,18 @@
+// Local frames: the handles made on a thread during one Java-to-guest call.
+#pragma once
+#include <jni.h>
+
+#include <cstdint>
+
+struct JniLocalFrame {
+    std::uint64_t mark = 0;  // length of the thread's local handle list at the push
+    bool outermost = false;  // no other frame was open on the thread
+};
+
+// Opens a frame; an outermost frame makes env the thread's cached host JNIEnv.
+void jni_push_frame(JniLocalFrame& frame, JNIEnv* env);
+// Frees the handles made on this thread since the push, last made first; an outermost
+// frame then copies the thread's pending direct-buffer shadows back to Java.
+void jni_pop_frame(const JniLocalFrame& frame);
+// Number of frames open on the calling thread.
+std::uint32_t jni_frame_depth();

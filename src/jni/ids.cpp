@@ -1,0 +1,88 @@
+#include "jni/ids.h"
+
+#include <vector>
+
+#include "core/call_guest.h"
+#include "core/log.h"
+#include "jni/handles.h"
+
+namespace {
+
+std::vector<JniMethodEntry> method_table;
+std::vector<JniFieldEntry> field_table;
+
+const JniMethodEntry empty_method_entry{nullptr, "V", "", false};
+
+}  // namespace
+
+void jni_parse_method_signature(const char* signature, std::string& arg_kinds, std::string& return_type) {
+    arg_kinds.clear();
+    return_type.clear();
+    const char* p = signature;
+    if (*p == '(')
+        ++p;
+    while (*p) {
+        if (*p == ')') {
+            return_type = p + 1;
+            return;
+        }
+        const char c = *p;
+        arg_kinds.push_back(c == '[' ? 'L' : c);
+        if (c == '[')
+            while (*p == '[')
+                ++p;
+        if (*p == 'L')
+            while (*p && *p != ';')
+                ++p;
+        if (*p)
+            ++p;
+    }
+}
+
+std::uint32_t jni_intern_method_id(jmethodID mid, const char* signature, bool is_static) {
+    if (!mid)
+        return 0;
+    std::lock_guard<std::mutex> lock(jni_table_mutex());
+    for (std::size_t i = 0; i < method_table.size(); ++i)
+        if (method_table[i].method == mid)
+            return static_cast<std::uint32_t>(i + 1);
+    JniMethodEntry e;
+    e.method = mid;
+    jni_parse_method_signature(signature, e.arg_kinds, e.return_type);
+    e.is_static = is_static;
+    method_table.push_back(std::move(e));
+    return static_cast<std::uint32_t>(method_table.size());
+}
+
+std::uint32_t jni_intern_field_id(jfieldID fid, const char* signature) {
+    if (!fid)
+        return 0;
+    std::lock_guard<std::mutex> lock(jni_table_mutex());
+    for (std::size_t i = 0; i < field_table.size(); ++i)
+        if (field_table[i].field == fid)
+            return static_cast<std::uint32_t>(i + 1);
+    const char kind = signature[0] == '[' ? 'L' : signature[0];
+    field_table.push_back({fid, kind});
+    return static_cast<std::uint32_t>(field_table.size());
+}
+
+JniMethodEntry jni_method_entry(std::uint32_t id) {
+    {
+        std::lock_guard<std::mutex> lock(jni_table_mutex());
+        if (id != 0 && id <= method_table.size())
+            return method_table[id - 1];
+        log_info("JNI: call with invalid method id %u", id);
+    }
+    dump_guest_state();
+    return empty_method_entry;
+}
+
+bool jni_field_entry(std::uint32_t id, JniFieldEntry& out) {
+    std::lock_guard<std::mutex> lock(jni_table_mutex());
+    if (id == 0 || id > field_table.size()) {
+        log_info("JNI: invalid field id %u", id);
+        return false;
+    }
+    out = field_table[id - 1];
+    return true;
+}

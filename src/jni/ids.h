@@ -1,0 +1,34 @@
+// Guest method and field ids: 1-based indices into tables of host ids (0 means none).
+#pragma once
+#include <jni.h>
+
+#include <cstdint>
+#include <string>
+
+struct JniMethodEntry {
+    jmethodID method = nullptr;
+    std::string return_type;  // the signature text after ')'
+    std::string arg_kinds;    // one letter per parameter: Z B C S I J F D, or L for references
+    bool is_static = false;
+};
+
+struct JniFieldEntry {
+    jfieldID field = nullptr;
+    char kind = 0;  // first signature character, '[' given as 'L'
+};
+
+// The guest id of mid (0 for null); an already known mid keeps its id and first signature.
+std::uint32_t jni_intern_method_id(jmethodID mid, const char* signature, bool is_static);
+// The guest id of fid (0 for null); an already known fid keeps its id.
+std::uint32_t jni_intern_field_id(jfieldID fid, const char* signature);
+
+// A copy of the method entry of id, taken under jni_table_mutex. An invalid id (0 or
+// beyond the table) logs "JNI: call with invalid method id %u", writes the guest crash
+// dump and gives the empty entry (null method, return type "V", no arguments).
+JniMethodEntry jni_method_entry(std::uint32_t id);
+// The field entry of id, copied under jni_table_mutex; false after the INFO line
+// "JNI: invalid field id %u" for 0 or an id beyond the table.
+bool jni_field_entry(std::uint32_t id, JniFieldEntry& out);
+
+// Parses a method signature into its argument kinds and return type.
+void jni_parse_method_signature(const char* signature, std::string& arg_kinds, std::string& return_type);

@@ -1,0 +1,6 @@
+#include "jni/thread_lists.h"
+
+JniThreadLists& jni_thread_lists() {
+    thread_local JniThreadLists lists;
+    return lists;
+}

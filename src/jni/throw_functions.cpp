@@ -1,0 +1,26 @@
+#include "jni/throw_functions.h"
+
+#include "jni/handles.h"
+#include "jni/host_env.h"
+#include "libc/args.h"
+
+namespace {
+
+void jni_throw(Cpu& cpu) {
+    JNIEnv* env = jni_host_env();
+    auto obj = static_cast<jthrowable>(jni_lookup_handle(arg_word(cpu, 1)));
+    set_result(cpu, static_cast<std::uint32_t>(env->Throw(obj)));
+}
+
+void jni_throw_new(Cpu& cpu) {
+    JNIEnv* env = jni_host_env();
+    auto clazz = static_cast<jclass>(jni_lookup_handle(arg_word(cpu, 1)));
+    set_result(cpu, static_cast<std::uint32_t>(env->ThrowNew(clazz, arg_ptr<const char>(cpu, 2))));
+}
+
+}  // namespace
+
+void jni_bind_throws(JniHandlerMap& map) {
+    map["Throw"] = &jni_throw;
+    map["ThrowNew"] = &jni_throw_new;
+}

@@ -1,0 +1,23 @@
+// GetVersion and GetJavaVM: answered without asking Java.
+#include <jni.h>
+
+#include "jni/guest_env.h"
+#include "jni/handler_map.h"
+#include "libc/args.h"
+
+namespace {
+
+void get_version(Cpu& cpu) { set_result(cpu, JNI_VERSION_1_6); }
+
+void get_java_vm(Cpu& cpu) {
+    if (std::uint32_t* out = arg_ptr<std::uint32_t>(cpu, 1))
+        *out = jni_guest_vm();
+    set_result(cpu, JNI_OK);
+}
+
+}  // namespace
+
+void jni_bind_vm_queries(JniHandlerMap& map) {
+    map["GetVersion"] = &get_version;
+    map["GetJavaVM"] = &get_java_vm;
+}

@@ -1,0 +1,47 @@
+// The GuestThreadBlock and the per-thread guest id.
+#include <cstring>
+
+#include "core/call_guest.h"
+#include "core/heap.h"
+#include "core/hle.h"
+#include "core/log.h"
+#include "libc/pthread_guest.h"
+#include "libc/pthread_internal.h"
+
+namespace {
+
+thread_local std::uint32_t thread_id = 0;
+thread_local GuestAddr thread_block = 0;
+thread_local bool guest_thread_flag = false;
+
+}  // namespace
+
+void guest_thread_setup(std::uint32_t id) {
+    thread_id = id;
+    const GuestAddr block = guest_malloc(guest_thread_block_size);
+    if (block == 0)
+        log_fatal("guest thread %u: no guest heap for its thread block", id);
+    std::memset(reinterpret_cast<void*>(static_cast<std::uintptr_t>(block)), 0, guest_thread_block_size);
+    store_guest_word(block, block);
+    store_guest_word(block + 4, id);
+    store_guest_word(block + 8, guest_errno_location());
+    thread_block = block;
+    set_guest_tls(block);
+}
+
+std::uint32_t guest_thread_id() { return thread_id; }
+
+GuestAddr guest_thread_block() { return thread_block; }
+
+bool guest_thread_mark() {
+    if (guest_thread_flag)
+        return false;
+    guest_thread_flag = true;
+    return true;
+}
+
+std::uint32_t guest_thread_self() {
+    if (thread_id == 0) [[unlikely]]
+        thread_id = 1;
+    return thread_id;
+}

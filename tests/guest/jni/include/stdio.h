@@ -1,0 +1,2 @@
+/* The JDK's jni.h includes <stdio.h> without using it; guest code gets this empty one. */
+#pragma once

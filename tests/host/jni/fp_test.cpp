@@ -1,0 +1,42 @@
+// Guest floating point runs with flush-to-zero and default-NaN; host code that a handler
+// runs inside HostFpScope (as Java called from a handler does) keeps full IEEE semantics.
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "core/hle.h"
+#include "jni/host_fp.h"
+#include "jni_test_env.h"
+
+namespace {
+
+volatile double tiny_a = 1e-300, tiny_b = 1e-10;
+double host_product = -1;
+
+void denormal_handler(Cpu&) {
+    HostFpScope fp;
+    host_product = tiny_a * tiny_b;
+}
+
+}  // namespace
+
+TEST(JniFloatingPoint, GuestRunsWithFlushToZero) {
+    jni_test_init();
+    // Mode bits only: the condition flags and the sticky exception flags vary.
+    EXPECT_EQ(static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})) & 0x0FFFFF00u, 0x03000000u);
+    // Twice: the second call runs the block the first one translated.
+    EXPECT_EQ(bridge_call("t_guest_product", {0, 0}), 0u);
+    EXPECT_EQ(bridge_call("t_guest_product", {0, 0}), 0u);
+}
+
+TEST(JniFloatingPoint, HandlerCodeInAHostFpScopeKeepsDenormals) {
+    jni_test_init();
+    const GuestAddr thunk = hle_make_thunk("test::denormal", &denormal_handler);
+    const std::uint32_t before = static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0}));
+    call_with_regs(thunk, {});
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(host_product), std::bit_cast<std::uint64_t>(1e-300 * 1e-10));
+    EXPECT_NE(host_product, 0.0);
+    // The guest's mode and flags are back.
+    EXPECT_EQ(static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})), before);
+    EXPECT_EQ(bridge_call("t_guest_product", {0, 0}), 0u);
+}

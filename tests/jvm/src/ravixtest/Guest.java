@@ -1,0 +1,16 @@
+package ravixtest;
+
+// Natives of the test runtime: run guest functions and look into the JNI handle table.
+public final class Guest {
+    // Runs the guest function named symbol with (JNIEnv*, handle of ref, args...) inside a
+    // local frame, as a bound native method runs; returns r0 | r1 << 32.
+    public static native long call(String symbol, Object ref, int[] args);
+    // The object a guest handle stands for now, or null.
+    public static native Object object(int handle);
+    public static native int handleTableSize();
+    public static native int liveHandles();
+    public static native int frameDepth();
+    // Runs the guest function on that many new host threads with (index, iterations);
+    // returns the sum of their results.
+    public static native int runThreads(String symbol, int threads, int iterations);
+}
