@@ -8,6 +8,11 @@ set(RAVIX_GUEST_FLAGS --target=armv7a-linux-androideabi19 -march=armv7-a -mfloat
     -mfpu=vfpv3-d16 -O2 -nostdlib -ffreestanding -fPIC -fuse-ld=lld -Wl,--hash-style=sysv
     -Wall -Wno-unused-command-line-argument)
 set_property(GLOBAL PROPERTY RAVIX_GUEST_TARGETS "")
+# Guest code built against the JDK's jni.h (the standard JNI layout, 32-bit on the guest).
+set(RAVIX_GUEST_JNI_FLAGS "")
+foreach(dir ${RAVIX_JNI_INCLUDE})
+  list(APPEND RAVIX_GUEST_JNI_FLAGS -I${dir})
+endforeach()
 
 # add_guest_library(<name> SOURCES a.c ... [THUMB_SOURCES t.c ...] [NEEDS other ...]
 #                   [OUTPUT_DIR dir] [SONAME name] [LINK_FLAGS ...] [CFLAGS ...])

@@ -1,5 +1,6 @@
 #include "core/cpu.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,35 +19,38 @@
 
 namespace {
 
-// Shared by every JIT instance. Deliberately never destroyed: Cpus are never destroyed
-// either, and guest threads may still be running while the process exits.
-Dynarmic::ExclusiveMonitor* monitor = nullptr;
 // Base of the fast-memory alias view; the callbacks access guest memory through it too,
 // so that they see the helper page's data view and fault like the JIT's own accesses.
 std::uint8_t* alias = nullptr;
 
-// Processor numbers: fresh ones from the counter, then those of retired Cpus.
+// Exclusive monitors and processor numbers (see cpu.h). Deliberately never destroyed:
+// Cpus are never destroyed either, and guest threads may still run while the process
+// exits. Plain arrays, so that threads can retire their Cpus during exit.
+constexpr std::uint32_t monitor_count = cpu_max_live / cpu_monitor_processors;
+Dynarmic::ExclusiveMonitor* monitors[monitor_count];
+std::uint64_t used_processors[monitor_count];  // one bit per processor number
 std::mutex processor_mutex;
-std::uint32_t processor_counter = 0;
-// A plain array: threads may retire their Cpus while the process exits.
-std::uint32_t free_processors[cpu_max_live];
-std::uint32_t free_count = 0;
 constexpr std::uint32_t retired_processor = ~0u;
 
 void process_init() {
-    monitor = new Dynarmic::ExclusiveMonitor(cpu_max_live);
     alias = guest_alias_base();
     kuser_map_data_page();
     guest_fault_handler_install();
 }
 
+// The lowest free processor number, with its monitor made if needed.
 std::uint32_t take_processor() {
     std::lock_guard<std::mutex> lock(processor_mutex);
-    if (free_count > 0)
-        return free_processors[--free_count];
-    if (processor_counter == cpu_max_live)
-        log_fatal("guest cpu: more than %u live Cpus", cpu_max_live);
-    return processor_counter++;
+    for (std::uint32_t g = 0; g < monitor_count; ++g) {
+        if (used_processors[g] == ~0ull)
+            continue;
+        const auto slot = static_cast<std::uint32_t>(std::countr_one(used_processors[g]));
+        used_processors[g] |= 1ull << slot;
+        if (!monitors[g])
+            monitors[g] = new Dynarmic::ExclusiveMonitor(cpu_monitor_processors);
+        return g * cpu_monitor_processors + slot;
+    }
+    log_fatal("guest cpu: more than %u live Cpus", cpu_max_live);
 }
 
 template <typename T>
@@ -103,8 +107,8 @@ Cpu::Cpu() {
     Dynarmic::A32::UserConfig config;
     config.callbacks = this;
     processor = take_processor();
-    config.processor_id = processor;
-    config.global_monitor = monitor;
+    config.processor_id = processor % cpu_monitor_processors;
+    config.global_monitor = monitors[processor / cpu_monitor_processors];
     config.arch_version = Dynarmic::A32::ArchVersion::v7;
     config.enable_cycle_counting = false;
     config.code_cache_size = 64 * 1024 * 1024;
@@ -141,8 +145,10 @@ void cpu_retire(Cpu& cpu) {
     std::lock_guard<std::mutex> lock(processor_mutex);
     if (cpu.processor == retired_processor)
         return;
-    monitor->ClearProcessor(cpu.processor);
-    free_processors[free_count++] = cpu.processor;
+    const std::uint32_t g = cpu.processor / cpu_monitor_processors;
+    const std::uint32_t slot = cpu.processor % cpu_monitor_processors;
+    monitors[g]->ClearProcessor(slot);
+    used_processors[g] &= ~(1ull << slot);
     cpu.processor = retired_processor;
 }
 

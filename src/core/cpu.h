@@ -32,7 +32,7 @@ public:
     std::uint8_t returned = 0;
     Cpu* outer = nullptr;
     Cpu* inner = nullptr;
-    // Processor number in the shared exclusive monitor; no two live Cpus share one.
+    // Processor number (monitor and slot, see below); no two live Cpus share one.
     std::uint32_t processor = 0;
 
     // Argument register / result shorthands.
@@ -68,8 +68,13 @@ std::uint32_t parse_ravix_opt(const char* text);
 // The JIT optimisation mask a Cpu made now gets: RAVIX_OPT parsed, else 0xffff.
 std::uint32_t cpu_optimization_mask();
 
-// Most Cpus that can be alive (able to run) at once; the exclusive monitor's size.
-constexpr std::uint32_t cpu_max_live = 1024;
+// Exclusive monitors: each shared by up to 64 Cpus (processor numbers 64 g to 64 g + 63
+// use monitor g, made when first needed). Numbers go to the lowest free one, so up to
+// 64 live Cpus share one monitor; exclusive stores are compare-and-exchange operations,
+// so Cpus of different monitors never lose each other's updates either.
+constexpr std::uint32_t cpu_monitor_processors = 64;
+// Most Cpus that can be alive (able to run) at once.
+constexpr std::uint32_t cpu_max_live = 64 * 1024;
 // Gives the Cpu's processor number back for reuse; the Cpu must never run again
 // (its thread has ended). Idempotent.
 void cpu_retire(Cpu& cpu);

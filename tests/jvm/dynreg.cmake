@@ -35,7 +35,6 @@ add_test(NAME jvm_dynreg_cases COMMAND ${RAVIX_RUN_JVM} --exit 134
   --line "libdynreg.so JNI_OnLoad -> 10006"
   --line "JNI: bad guest handle 00001234"
   --line "dynreg: too many arguments for ravixtest/Natives.sixty"
-  --no-line "WARNING: JNI local refs"
   -- -XX:ErrorFile=${dynreg_dir}/hs_err_%p.log -XX:-CreateCoredumpOnCrash
      ravixtest.DynregCases ${dynreg_dir}/libravixstub.so fatal)
 

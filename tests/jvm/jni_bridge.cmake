@@ -19,7 +19,7 @@ add_custom_command(OUTPUT ${probe_dir}/.stamp
 add_custom_target(jvm_probe_classes ALL DEPENDS ${probe_dir}/.stamp)
 
 set(jni_lib $<TARGET_FILE:ravix_jnitest>)
-set(jni_checks --no-line "WARNING: JNI local refs" --no-line "JniSuite FAIL")
+set(jni_checks --no-line "JniSuite FAIL")
 # Boot through the first probe class, whose loader the runtime captures; every group.
 add_test(NAME jvm_jni_bridge COMMAND ${RAVIX_RUN_JVM} ${jni_checks}
   --line "libjnicalls.so JNI_OnLoad -> 10006"

@@ -28,7 +28,7 @@ status=$?
 cat "$out"
 fail=0
 if [ "$status" != "$want_exit" ]; then echo "run_jvm.sh: exit status $status, expected $want_exit"; fail=1; fi
-if grep -nE 'WARNING in native method|Warning: .*JNI|JNI (WARNING|ERROR)|FATAL ERROR in native method|handler modified' "$out"; then
+if grep -nE 'WARNING in native method|WARNING: JNI local refs|Warning: .*JNI|JNI (WARNING|ERROR)|FATAL ERROR in native method|handler modified' "$out"; then
   echo "run_jvm.sh: the JNI checker complained"; fail=1
 fi
 for l in ${lines[@]+"${lines[@]}"}; do

@@ -57,18 +57,19 @@ TEST(CpuConfig, FreshCpuState) {
 }
 
 TEST(CpuProcessors, LiveCpusNeverShareANumber) {
-    // More than 64 live Cpus: every one has its own exclusive-monitor slot.
+    // More than 64 live Cpus: each keeps a number (monitor and slot) of its own.
     std::vector<std::unique_ptr<Cpu>> cpus;
     std::set<std::uint32_t> numbers;
-    for (int i = 0; i < 65; ++i) {
+    for (std::uint32_t i = 0; i < cpu_monitor_processors + 1; ++i) {
         cpus.push_back(std::make_unique<Cpu>());
         EXPECT_LT(cpus.back()->processor, cpu_max_live);
         numbers.insert(cpus.back()->processor);
     }
-    EXPECT_EQ(numbers.size(), 65u);
-    // A destroyed Cpu's number is free again.
-    const std::uint32_t freed = cpus.back()->processor;
-    cpus.pop_back();
+    EXPECT_EQ(numbers.size(), cpus.size());
+    EXPECT_GE(*numbers.rbegin(), cpu_monitor_processors);
+    // A destroyed Cpu's number is free again; the lowest free number is taken first.
+    const std::uint32_t freed = cpus[3]->processor;
+    cpus.erase(cpus.begin() + 3);
     Cpu again;
     EXPECT_EQ(again.processor, freed);
 }
