@@ -1,6 +1,8 @@
 #include "core/call_guest.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "core/cpu.h"
 #include "core/guest_space.h"
@@ -16,6 +18,14 @@ thread_local Cpu* root_cpu = nullptr;
 thread_local Cpu* current = nullptr;
 thread_local GuestAddr stack_top = 0;
 
+// Cpu chains and stacks released by threads that run no more guest code.
+struct Context {
+    Cpu* root;
+    GuestAddr stack_top;
+};
+std::mutex pool_mutex;
+std::vector<Context>* pool = new std::vector<Context>;  // never destroyed
+
 // Made with the thread's root Cpu: at thread exit no Cpu of the thread can run again,
 // so their processor numbers go back for reuse (the Cpus themselves stay).
 struct ChainRetirer {
@@ -29,7 +39,17 @@ Cpu& thread_root() {
     if (!root_cpu) [[unlikely]] {
         static thread_local ChainRetirer retirer;
         (void)retirer;
-        root_cpu = new Cpu;
+        {
+            std::lock_guard<std::mutex> lock(pool_mutex);
+            if (!pool->empty()) {
+                root_cpu = pool->back().root;
+                if (stack_top == 0)
+                    stack_top = pool->back().stack_top;
+                pool->pop_back();
+            }
+        }
+        if (!root_cpu)
+            root_cpu = new Cpu;
     }
     return *root_cpu;
 }
@@ -107,6 +127,26 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     p->jit->SetCpsr(saved_cpsr);
     current = previous;
     return result;
+}
+
+GuestStackRange guest_stack_range() {
+    thread_root();
+    return {thread_stack_top() + 16 - guest_stack_size, guest_stack_size};
+}
+
+void guest_thread_release_context() {
+    if (!root_cpu || current)
+        return;
+    for (Cpu* c = root_cpu; c; c = c->inner) {
+        c->tls = 0;
+        cpu_clear_reservation(*c);
+    }
+    {
+        std::lock_guard<std::mutex> lock(pool_mutex);
+        pool->push_back({root_cpu, stack_top});
+    }
+    root_cpu = nullptr;
+    stack_top = 0;
 }
 
 void set_guest_tls(std::uint32_t value) {

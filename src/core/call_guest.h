@@ -18,6 +18,20 @@ Cpu& active_cpu();
 // The Cpu of the guest call running on this thread, or null.
 Cpu* current_cpu();
 
+// The calling thread's guest stack (made if missing, with its root Cpu): lowest usable
+// address and size; the guard page below it is not included.
+struct GuestStackRange {
+    GuestAddr base;
+    std::uint32_t size;
+};
+GuestStackRange guest_stack_range();
+
+// Hands the calling thread's Cpu chain and guest stack to the next thread that needs a
+// root Cpu (reservations and TPIDRURO cleared). Call only outside any guest call, when the
+// thread runs no more guest code. A thread that ends without it retires its Cpus'
+// processor numbers instead (the Cpus stay, unused).
+void guest_thread_release_context();
+
 // Sets TPIDRURO of the active Cpu and every Cpu inside it.
 void set_guest_tls(std::uint32_t value);
 // Invalidates translated code in the active Cpu and every Cpu outside it.

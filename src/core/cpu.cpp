@@ -110,7 +110,10 @@ Cpu::Cpu() {
     config.processor_id = processor % cpu_monitor_processors;
     config.global_monitor = monitors[processor / cpu_monitor_processors];
     config.arch_version = Dynarmic::A32::ArchVersion::v7;
-    config.enable_cycle_counting = false;
+    // Cycle counting stays on (with an unlimited budget from GetTicksRemaining): with it
+    // off, dynarmic 6.4.5's x86-64 backend applies the guest FPSCR's flush-to-zero only on
+    // a block's first run, and later runs of a cached block compute with denormals.
+    config.enable_cycle_counting = true;
     config.code_cache_size = 64 * 1024 * 1024;
     config.coprocessors[15] = std::make_shared<Cp15>(&tls);
     // dynarmic 6.4.5 types the mask as OptimizationFlag.
@@ -150,6 +153,12 @@ void cpu_retire(Cpu& cpu) {
     monitors[g]->ClearProcessor(slot);
     used_processors[g] &= ~(1ull << slot);
     cpu.processor = retired_processor;
+}
+
+void cpu_clear_reservation(Cpu& cpu) {
+    std::lock_guard<std::mutex> lock(processor_mutex);
+    if (cpu.processor != retired_processor)
+        monitors[cpu.processor / cpu_monitor_processors]->ClearProcessor(cpu.processor % cpu_monitor_processors);
 }
 
 std::optional<std::uint32_t> Cpu::MemoryReadCode(Dynarmic::A32::VAddr vaddr) {

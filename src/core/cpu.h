@@ -79,6 +79,9 @@ constexpr std::uint32_t cpu_max_live = 64 * 1024;
 // (its thread has ended). Idempotent.
 void cpu_retire(Cpu& cpu);
 
+// Drops the Cpu's exclusive reservation (before the Cpu serves another thread).
+void cpu_clear_reservation(Cpu& cpu);
+
 // A guest address in the null page (the first 64 KB): 0xffff is, 0x10000 is not.
 constexpr bool is_null_address(GuestAddr address) { return (address >> 16) == 0; }
 // The null-read rule for a read of `kind` ("read8" ...) at a null address: counts it

@@ -128,6 +128,28 @@ TEST(CallGuest, InvalidationDropsTranslatedCode) {
     EXPECT_EQ(call("ret_const"), 1u);
 }
 
+TEST(CallGuest, ReleasedContextServesTheNextThread) {
+    Cpu* root = nullptr;
+    std::uint32_t top = 0;
+    on_new_thread([&] {
+        top = static_cast<std::uint32_t>(call("probe_sp"));
+        const GuestStackRange range = guest_stack_range();
+        EXPECT_EQ(range.size, 0x100000u);
+        EXPECT_EQ(range.base + range.size - 16, top);
+        set_guest_tls(0x1234);
+        root = &active_cpu();
+        guest_thread_release_context();
+    });
+    on_new_thread([&] {
+        EXPECT_EQ(&active_cpu(), root);
+        EXPECT_EQ(active_cpu().tls, 0u);
+        EXPECT_EQ(call("probe_sp"), top);
+        EXPECT_EQ(call("ret_pair"), 0x200000001ull);
+    });
+    // That thread ended without releasing: the next one makes a Cpu of its own.
+    on_new_thread([&] { EXPECT_NE(&active_cpu(), root); });
+}
+
 // ---- nesting ------------------------------------------------------------------------
 
 struct Level {

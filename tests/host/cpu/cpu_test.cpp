@@ -14,6 +14,7 @@
 #include "core/cp15.h"
 #include "core/cpu.h"
 #include "core/heap.h"
+#include "core/hle.h"
 #include "core/kuser.h"
 #include "cpu_guest_code.h"
 #include "support.h"
@@ -198,6 +199,13 @@ TEST(ExceptionsDeathTest, OthersAreFatal) {
                       number, pc, pc - guest_code_base(), return_trap_address());
         EXPECT_DEATH(call_guest(pc, nullptr, 0), expected) << fn;
     }
+    // Outside every module: "?" and 0; the crash dump comes first.
+    const GuestAddr outside = guest_malloc(4);
+    *host_ptr(outside) = 0xE7F000F0;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "  pc %08x\n.*guest exception 0 at pc=%08x \\(\\?\\+0\\) lr=%08x", outside,
+                  outside, return_trap_address());
+    EXPECT_DEATH(call_guest(outside, nullptr, 0), expected);
 }
 
 TEST(CpuDeathTest, InterpreterFallbackIsFatal) {
@@ -213,6 +221,20 @@ TEST(CpuSvc, ReturnTrapSetsReturnedAndHalts) {
     Cpu cpu;
     cpu.CallSVC(return_trap_svc);
     EXPECT_EQ(cpu.returned, 1);
+}
+
+Cpu* svc_cpu = nullptr;
+void record_svc(Cpu& cpu) { svc_cpu = &cpu; }
+
+TEST(CpuSvc, OtherNumbersGoToTheDispatcher) {
+    guest_fn("nothing");  // heap and registry up
+    const GuestAddr thunk = hle_thunk("test_cpu_record_svc", record_svc);
+    const std::uint32_t number = *host_ptr(thunk) & 0xFFFFFF;  // the thunk's SVC #number
+    ASSERT_NE(number, return_trap_svc);
+    Cpu cpu;
+    cpu.CallSVC(number);
+    EXPECT_EQ(svc_cpu, &cpu);
+    EXPECT_EQ(cpu.returned, 0);
 }
 
 }  // namespace

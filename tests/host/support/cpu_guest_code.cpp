@@ -13,6 +13,7 @@
 
 #include "core/guest_space.h"
 #include "core/loader_internal.h"
+#include "hle_support.h"
 #include "support.h"
 
 namespace {
@@ -59,7 +60,7 @@ Image load_image() {
 // The image is a module of its own, so crash dumps and exception lines name it.
 const Image& image() {
     static const Image loaded = [] {
-        test_heap_init();
+        test_hle_init();
         Image i = load_image();
         auto* m = new Module;
         m->name = "libcpu_code.so";

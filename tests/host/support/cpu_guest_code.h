@@ -1,5 +1,5 @@
 // The guest functions of libcpu_code_arm32.so, copied once into guest pages and
-// registered as the module "libcpu_code.so".
+// registered as the module "libcpu_code.so" (after the heap and HLE registry start-up).
 #pragma once
 #include <cstdint>
 #include <functional>
