@@ -4,7 +4,7 @@
 # class loading the stub from there. Usage: demo/run.sh [BUILD_DIR] (default build/x86_64).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/x86_64}
+build=$(cd "${1:-$root/build/x86_64}" && pwd)
 java_home=${RAVIX_DEMO_JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
 dir=$build/demo
 mkdir -p "$dir/classes"
