@@ -140,6 +140,7 @@ void guest_thread_release_context() {
     for (Cpu* c = root_cpu; c; c = c->inner) {
         c->tls = 0;
         cpu_clear_reservation(*c);
+        c->jit->SetFpscr(guest_initial_fpscr);  // the next thread starts with the default modes
     }
     {
         std::lock_guard<std::mutex> lock(pool_mutex);

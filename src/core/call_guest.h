@@ -27,9 +27,9 @@ struct GuestStackRange {
 GuestStackRange guest_stack_range();
 
 // Hands the calling thread's Cpu chain and guest stack to the next thread that needs a
-// root Cpu (reservations and TPIDRURO cleared). Call only outside any guest call, when the
-// thread runs no more guest code. A thread that ends without it retires its Cpus'
-// processor numbers instead (the Cpus stay, unused).
+// root Cpu (reservations and TPIDRURO cleared, FPSCR back to its initial value). Call only
+// outside any guest call, when the thread runs no more guest code. A thread that ends
+// without it retires its Cpus' processor numbers instead (the Cpus stay, unused).
 void guest_thread_release_context();
 
 // Sets TPIDRURO of the active Cpu and every Cpu inside it.

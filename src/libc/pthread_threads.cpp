@@ -53,7 +53,7 @@ void thread_entry(StartData start) {
     guest_thread_setup(start.id);
     const auto result = static_cast<std::uint32_t>(call_guest(start.routine, &start.argument, 1));
     // The thread runs no guest code from here on: its stack and Cpus serve the next thread.
-    // PENDING-RELEASE guest_thread_release_context();
+    guest_thread_release_context();
     {
         std::lock_guard<std::mutex> lock(start.record->mutex);
         start.record->done = true;
@@ -73,8 +73,9 @@ void zero_guest(GuestAddr a, std::uint32_t n) {
 void handle_pthread_getattr_np(Cpu& cpu) {
     const GuestAddr attr = arg_word(cpu, 1);
     zero_guest(attr, attr_size);
-    store_guest_word(attr + 4, ((cpu.r(13) + 0xFFFFu) & 0xFFFF0000u) - 0x100000u);  // PENDING-STACK-RANGE
-    store_guest_word(attr + 8, 0x100000u);
+    const GuestStackRange stack = guest_stack_range();
+    store_guest_word(attr + 4, stack.base);
+    store_guest_word(attr + 8, stack.size);
     set_result(cpu, 0);
 }
 

@@ -522,3 +522,28 @@ void case_mutex_destroy_while_waited(u32* out) {
     pthread_join(t, &r);
     out[2] = (u32)r;
 }
+
+/* ---- a new thread's floating-point state ---- */
+
+static void* set_round_to_zero(void* arg) {
+    (void)arg;
+    u32 fpscr;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr));
+    fpscr |= 3u << 22; /* RMode: towards zero */
+    __asm__ volatile("vmsr fpscr, %0" : : "r"(fpscr));
+    return 0;
+}
+
+static void* read_fpscr(void* arg) {
+    (void)arg;
+    u32 fpscr;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr));
+    return (void*)fpscr;
+}
+
+/* The second thread runs on the first one's pooled Cpus and must not inherit its mode. */
+void case_fpscr_of_new_thread(u32* out) {
+    out[0] = run_thread(read_fpscr, 0);
+    run_thread(set_round_to_zero, 0);
+    out[1] = run_thread(read_fpscr, 0);
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/call_guest.h"
+#include "core/cpu.h"
 #include "core/hle.h"
 #include "libc/pthread_guest.h"
 #include "pthread_support.h"
@@ -125,7 +126,9 @@ TEST(PthreadGuest, GetattrNpGivesTheWholeGuestStack) {
         EXPECT_LT(r[3], r[1] + r[2]);
         EXPECT_EQ(r[4], 0u);
     }
-    // PENDING-STACK-RANGE-TEST
+    const GuestStackRange own = guest_stack_range();
+    EXPECT_EQ(w[1], own.base);
+    EXPECT_EQ(w[2], own.size);
     EXPECT_NE(w[6], w[1]);
     // the second thread took the first one's stack back from the pool
     EXPECT_EQ(w[11], w[6]);
@@ -139,6 +142,13 @@ TEST(PthreadGuest, ShortLivedThreadsReuseOneStack) {
     EXPECT_EQ(w[2], 0u) << "stack bases changed between consecutive threads";
     // past 998 creations the ids leave the range of attached threads (1000 up)
     EXPECT_GE(w[3], 0x40000000u);
+}
+
+TEST(PthreadGuest, NewThreadStartsWithTheDefaultFpscr) {
+    // a fresh thread's FPSCR, then that of a thread after one that set round-towards-zero
+    const Words w = run("case_fpscr_of_new_thread", 2);
+    EXPECT_EQ(w[0] & 0x03c00000u, guest_initial_fpscr);
+    EXPECT_EQ(w[1], w[0]);
 }
 
 TEST(PthreadGuest, CreatedThreadKeepsItsIdWhenAttached) {

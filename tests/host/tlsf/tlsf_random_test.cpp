@@ -41,9 +41,7 @@ public:
         ASSERT_EQ(spare_used_, spare_.size()) << "the run should have used every pool";
         EXPECT_GT(failures_, 0) << "the run should have reached exhaustion";
 
-        std::vector<char*> order;
-        for (const auto& [p, l] : live_)
-            order.push_back(p);
+        std::vector<char*> order = order_;
         std::shuffle(order.begin(), order.end(), rng_);
         for (char* p : order)
             release(p);
@@ -90,9 +88,10 @@ private:
             admit(static_cast<char*>(p), size, aligned ? align : 8);
             return;
         }
-        auto it = live_.begin();
-        std::advance(it, rng_() % live_.size());
-        char* old = it->first;
+        // Victims are chosen by admission order, not by address, so the run does not
+        // depend on where the arenas happen to lie.
+        char* old = order_[rng_() % order_.size()];
+        auto it = live_.find(old);
         if (r < 80) {
             release(old);
             return;
@@ -101,6 +100,7 @@ private:
         const std::size_t size = random_size();
         check_content(old, was);
         live_.erase(it);
+        forget(old);
         char* p = static_cast<char*>(tlsf_realloc(first_.t, old, size));
         if (!p) {
             // The old block is left as it was.
@@ -108,6 +108,7 @@ private:
             ASSERT_TRUE(tlsf_block_is_used(old));
             ASSERT_GE(tlsf_block_size(old), was.requested);
             live_[old] = was;
+            order_.push_back(old);
             check_content(old, was);
             return;
         }
@@ -139,11 +140,19 @@ private:
         for (std::size_t i = 0; i < size; ++i)
             p[i] = static_cast<char>(l.seed + i * 13);
         live_[p] = l;
+        order_.push_back(p);
+    }
+
+    void forget(char* p) {
+        auto at = std::find(order_.begin(), order_.end(), p);
+        *at = order_.back();
+        order_.pop_back();
     }
 
     void release(char* p) {
         check_content(p, live_.at(p));
         live_.erase(p);
+        forget(p);
         tlsf_free(first_.t, p);
         ASSERT_FALSE(tlsf_block_is_used(p));
     }
@@ -196,6 +205,7 @@ private:
     std::vector<pool_t> pools_;
     std::vector<Region> regions_;
     std::map<char*, Live> live_;
+    std::vector<char*> order_;  // live blocks in admission order
     std::mt19937_64 rng_;
     int failures_ = 0;
 };
