@@ -48,6 +48,10 @@ Cpu& thread_root() {
                 pool->pop_back();
             }
         }
+        // A pooled chain missed every invalidation made while it sat in the pool (they
+        // reach only the calling thread's chain): start it with no translated code.
+        for (Cpu* c = root_cpu; c; c = c->inner)
+            c->jit->ClearCache();
         if (!root_cpu)
             root_cpu = new Cpu;
     }

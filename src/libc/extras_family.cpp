@@ -11,6 +11,7 @@
 #include "libc/data_blocks.h"
 #include "libc/guest_pointers.h"
 #include "libc/handler_sets.h"
+#include "libc/pthread_guest.h"
 
 namespace {
 
@@ -74,4 +75,5 @@ void hle_register_extras() {
     register_ctype_extras();
     register_wide_extras();
     register_locale_extras();
+    register_pthread_extras_handlers();
 }

@@ -4,8 +4,10 @@
 #include "libc/ctype_tables.h"
 #include "libc/data_blocks.h"
 #include "libc/handler_sets.h"
+#include "libc/pthread_guest.h"
 
 void hle_register_misc() {
     hle_register_data("_tolower_tab_", data_word("_tolower_tab_", make_tolower_table()));
     hle_register_data("_toupper_tab_", data_word("_toupper_tab_", make_toupper_table()));
+    register_pthread_misc_handlers();
 }

@@ -54,9 +54,6 @@ Module* load(const char* name) {
 const PthreadTestLibraries& pthread_test_libraries() {
     static const PthreadTestLibraries libraries = [] {
         test_hle_init();
-        // The misc and extras families register these too; once more changes nothing.
-        register_pthread_misc_handlers();
-        register_pthread_extras_handlers();
         hle_register("ptest_realtime", ptest_realtime);
         hle_register("ptest_sleep_ms", ptest_sleep_ms);
         hle_register("ptest_set_errno", ptest_set_errno);
