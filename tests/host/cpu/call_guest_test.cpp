@@ -150,6 +150,29 @@ TEST(CallGuest, ReleasedContextServesTheNextThread) {
     on_new_thread([&] { EXPECT_NE(&active_cpu(), root); });
 }
 
+// Code changed and invalidated while a chain sits in the pool (on another thread's chain)
+// is not run stale by the thread that takes the chain next.
+TEST(CallGuest, PooledContextSeesCodeChangedMeanwhile) {
+    const GuestAddr fn = guest_fn("ret_const");
+    std::uint32_t* insn = host_ptr(fn);
+    const std::uint32_t original = *insn;
+    EXPECT_EQ(call("ret_const"), 1u);  // this thread has a chain of its own
+    Cpu* pooled = nullptr;
+    on_new_thread([&] {
+        EXPECT_EQ(call("ret_const"), 1u);
+        pooled = &active_cpu();
+        guest_thread_release_context();
+    });
+    *insn = 0xE3A00002;  // mov r0, #2
+    invalidate_guest_code(fn, 16);
+    on_new_thread([&] {
+        EXPECT_EQ(&active_cpu(), pooled);
+        EXPECT_EQ(call("ret_const"), 2u);
+    });
+    *insn = original;
+    invalidate_guest_code(fn, 16);
+}
+
 // ---- nesting ------------------------------------------------------------------------
 
 struct Level {
