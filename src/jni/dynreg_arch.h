@@ -14,9 +14,10 @@ constexpr std::size_t dynreg_stub_page_size = 0x10000;
 extern const unsigned dynreg_int_arg_regs;
 constexpr unsigned dynreg_vec_arg_regs = 8;
 
-// Writes the 32 bytes of a stub at `at` that puts record in the scratch register and
-// jumps to dynreg_entry, leaving every argument register and the stack as they were.
-void dynreg_write_stub(void* at, const NativeRecord* record);
+// The first 16 bytes of every stub: code that puts the address at offset 16 (the record)
+// in the scratch register and jumps through the address at offset 24 (dynreg_entry),
+// leaving every argument register and the stack as they were.
+extern const std::uint8_t dynreg_stub_code[16];
 
 // The common entry: saves the argument registers, calls dynreg_marshal, returns its
 // result in the integer and vector result registers. Entered from stubs only.

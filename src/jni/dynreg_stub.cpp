@@ -1,6 +1,7 @@
 // Trampoline stubs: 64 KB read/write/execute pages cut into 32-byte stubs, never freed.
 #include <sys/mman.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "core/log.h"
@@ -29,7 +30,10 @@ void* dynreg_make_stub(const NativeRecord* record) {
     }
     std::uint8_t* stub = current_page + page_used;
     page_used += dynreg_stub_size;
-    dynreg_write_stub(stub, record);
+    const std::uint64_t words[2] = {reinterpret_cast<std::uintptr_t>(record),
+                                    reinterpret_cast<std::uintptr_t>(&dynreg_entry)};
+    std::memcpy(stub, dynreg_stub_code, sizeof dynreg_stub_code);
+    std::memcpy(stub + 16, words, sizeof words);
     __builtin___clear_cache(reinterpret_cast<char*>(stub), reinterpret_cast<char*>(stub + dynreg_stub_size));
     return stub;
 }

@@ -5,26 +5,17 @@
 //
 // Entry frame (160 bytes): sp+0 x29/x30, sp+16 x0..x7 (xs), sp+80 d0..d7 (ds), sp+144
 // the result pair. Stack arguments start at the stack pointer found on entry (sp+160).
-#include <cstring>
-
 #include "jni/dynreg_arch.h"
 
 const unsigned dynreg_int_arg_regs = 8;
 
-void dynreg_write_stub(void* at, const NativeRecord* record) {
-    static constexpr std::uint32_t code[4] = {
-        0x58000090,  // LDR X16, [PC, #16]
-        0x580000B1,  // LDR X17, [PC, #20]
-        0xD61F0220,  // BR X17
-        0xD503201F,  // NOP
-    };
-    auto* p = static_cast<std::uint8_t*>(at);
-    const std::uint64_t rec = reinterpret_cast<std::uintptr_t>(record);
-    const std::uint64_t entry = reinterpret_cast<std::uintptr_t>(&dynreg_entry);
-    std::memcpy(p, code, sizeof code);
-    std::memcpy(p + 16, &rec, 8);
-    std::memcpy(p + 24, &entry, 8);
-}
+// Little-endian instruction words.
+alignas(4) const std::uint8_t dynreg_stub_code[16] = {
+    0x90, 0x00, 0x00, 0x58,  // LDR X16, [PC, #16]
+    0xB1, 0x00, 0x00, 0x58,  // LDR X17, [PC, #20]
+    0x20, 0x02, 0x1F, 0xD6,  // BR X17
+    0x1F, 0x20, 0x03, 0xD5,  // NOP
+};
 
 asm(R"(
     .text

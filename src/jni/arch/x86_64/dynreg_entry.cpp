@@ -7,25 +7,15 @@
 // Entry frame (rbp-based, 128 bytes below the saved rbp): rsp+0 rdi..r9 (xs[0..5]),
 // rsp+48 xmm0..xmm7 (ds[0..7]), rsp+112 the result pair. Stack arguments start above
 // the return address, at rbp+16, in 8-byte slots.
-#include <cstring>
-
 #include "jni/dynreg_arch.h"
 
 const unsigned dynreg_int_arg_regs = 6;
 
-void dynreg_write_stub(void* at, const NativeRecord* record) {
-    static constexpr std::uint8_t code[16] = {
-        0x4C, 0x8B, 0x1D, 0x09, 0x00, 0x00, 0x00,  // mov r11, [rip+9]
-        0xFF, 0x25, 0x0B, 0x00, 0x00, 0x00,        // jmp [rip+11]
-        0xCC, 0xCC, 0xCC,                          // int3
-    };
-    auto* p = static_cast<std::uint8_t*>(at);
-    const std::uint64_t rec = reinterpret_cast<std::uintptr_t>(record);
-    const std::uint64_t entry = reinterpret_cast<std::uintptr_t>(&dynreg_entry);
-    std::memcpy(p, code, sizeof code);
-    std::memcpy(p + 16, &rec, 8);
-    std::memcpy(p + 24, &entry, 8);
-}
+const std::uint8_t dynreg_stub_code[16] = {
+    0x4C, 0x8B, 0x1D, 0x09, 0x00, 0x00, 0x00,  // mov r11, [rip+9]
+    0xFF, 0x25, 0x0B, 0x00, 0x00, 0x00,        // jmp [rip+11]
+    0xCC, 0xCC, 0xCC,                          // int3
+};
 
 asm(R"(
     .text
