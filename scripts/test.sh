@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds both architectures and runs every test; prints one summary line per
-# build and a closing total. This is what CI runs.
+# Sets up, builds both architectures and runs every test (x86_64 also with UBSan, and its
+# concurrency tests with ThreadSanitizer); prints one summary line per build and a closing
+# total. This is what CI runs.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,7 +16,7 @@ run_build() {   # name, build dir, extra cmake args...
   if ! cmake -S "$root" -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1; then
     cat "$dir/configure.log"; summaries+=("$name: configure failed"); total_fail=$((total_fail + 1)); return
   fi
-  if ! ninja -C "$dir" >"$dir/build.log" 2>&1; then
+  if ! ninja -C "$dir" ${BUILD_TARGETS:-} >"$dir/build.log" 2>&1; then
     tail -n 60 "$dir/build.log"; summaries+=("$name: build failed"); total_fail=$((total_fail + 1)); return
   fi
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900 ${CTEST_ARGS:-} >"$log" 2>&1
@@ -30,6 +31,8 @@ run_build() {   # name, build dir, extra cmake args...
 start=$(date +%s)
 run_build x86_64 "$root/build/x86_64"
 run_build ubsan "$root/build/ubsan" -DRAVIX_UBSAN=ON
+# ThreadSanitizer over the concurrency tests of threads, thunks and exclusive stores.
+BUILD_TARGETS="test_pthread test_hle" CTEST_ARGS="-R ^(pthread|hle)$" run_build tsan "$root/build/tsan" -DRAVIX_TSAN=ON
 run_build aarch64 "$root/build/aarch64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake"
 echo
 for s in "${summaries[@]}"; do echo "$s"; done

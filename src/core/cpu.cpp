@@ -53,8 +53,13 @@ std::uint32_t take_processor() {
     log_fatal("guest cpu: more than %u live Cpus", cpu_max_live);
 }
 
+// Guest memory is shared with other threads, whose exclusive stores are host atomics on
+// the same words: aligned accesses are relaxed atomics (plain loads and stores on both
+// hosts), unaligned ones are copied bytewise.
 template <typename T>
 T load(Dynarmic::A32::VAddr a) {
+    if ((a & (sizeof(T) - 1)) == 0) [[likely]]
+        return __atomic_load_n(reinterpret_cast<T*>(alias + a), __ATOMIC_RELAXED);
     T v;
     std::memcpy(&v, alias + a, sizeof v);
     return v;
@@ -62,6 +67,10 @@ T load(Dynarmic::A32::VAddr a) {
 
 template <typename T>
 void store(Dynarmic::A32::VAddr a, T v) {
+    if ((a & (sizeof(T) - 1)) == 0) [[likely]] {
+        __atomic_store_n(reinterpret_cast<T*>(alias + a), v, __ATOMIC_RELAXED);
+        return;
+    }
     std::memcpy(alias + a, &v, sizeof v);
 }
 
