@@ -3,6 +3,7 @@
 // runtime as libravix does; a booter class then binds the natives of ravixtest.Guest.
 #include <jni.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,29 @@ jlong call(JNIEnv* env, jclass, jstring name, jobject ref, jintArray args) {
     return static_cast<jlong>(r);
 }
 
+// Runs the guest function with the args alone as its words, no JNIEnv and no frame.
+jlong call_plain(JNIEnv* env, jclass, jstring name, jintArray args) {
+    const GuestAddr fn = symbol(env, name);
+    if (fn == 0) {
+        env->ThrowNew(env->FindClass("java/lang/IllegalArgumentException"), "no such guest symbol");
+        return 0;
+    }
+    guest_thread_attach();
+    const jsize n = args ? env->GetArrayLength(args) : 0;
+    std::vector<std::uint32_t> words(n);
+    if (n)
+        env->GetIntArrayRegion(args, 0, n, reinterpret_cast<jint*>(words.data()));
+    return static_cast<jlong>(call_guest(fn, words.data(), static_cast<int>(n)));
+}
+
+jint symbol_address(JNIEnv* env, jclass, jstring name) { return static_cast<jint>(symbol(env, name)); }
+
+jint guest_word(JNIEnv*, jclass, jint address) {
+    std::uint32_t v;
+    std::memcpy(&v, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(static_cast<GuestAddr>(address))), 4);
+    return static_cast<jint>(v);
+}
+
 jobject object(JNIEnv* env, jclass, jint handle) {
     jobject obj = jni_lookup_handle(static_cast<JniHandle>(handle));
     return obj ? env->NewLocalRef(obj) : nullptr;
@@ -78,6 +102,11 @@ void register_natives(JNIEnv* env, jclass guest) {
     static const JNINativeMethod methods[] = {
         {const_cast<char*>("call"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/Object;[I)J"),
          reinterpret_cast<void*>(&call)},
+        {const_cast<char*>("callPlain"), const_cast<char*>("(Ljava/lang/String;[I)J"),
+         reinterpret_cast<void*>(&call_plain)},
+        {const_cast<char*>("symbol"), const_cast<char*>("(Ljava/lang/String;)I"),
+         reinterpret_cast<void*>(&symbol_address)},
+        {const_cast<char*>("word"), const_cast<char*>("(I)I"), reinterpret_cast<void*>(&guest_word)},
         {const_cast<char*>("object"), const_cast<char*>("(I)Ljava/lang/Object;"), reinterpret_cast<void*>(&object)},
         {const_cast<char*>("handleTableSize"), const_cast<char*>("()I"), reinterpret_cast<void*>(&handle_table_size)},
         {const_cast<char*>("liveHandles"), const_cast<char*>("()I"), reinterpret_cast<void*>(&live_handles)},
