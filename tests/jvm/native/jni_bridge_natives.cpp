@@ -4,7 +4,6 @@
 #include <jni.h>
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "core/boot.h"
@@ -78,26 +77,6 @@ jint live_handles(JNIEnv*, jclass) { return static_cast<jint>(jni_live_handle_co
 
 jint frame_depth(JNIEnv*, jclass) { return static_cast<jint>(jni_frame_depth()); }
 
-// Host threads that make themselves guest threads and run the guest function with
-// words (index, iterations); returns the sum of their results.
-jint run_threads(JNIEnv* env, jclass, jstring name, jint count, jint iterations) {
-    const GuestAddr fn = symbol(env, name);
-    std::vector<std::int32_t> results(count);
-    std::vector<std::thread> threads;
-    for (jint i = 0; i < count; ++i)
-        threads.emplace_back([fn, i, iterations, &results] {
-            guest_thread_attach();
-            const std::uint32_t words[2] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(iterations)};
-            results[i] = static_cast<std::int32_t>(call_guest(fn, words, 2));
-        });
-    jint sum = 0;
-    for (jint i = 0; i < count; ++i) {
-        threads[i].join();
-        sum += results[i] < 0 ? 1000000 : results[i];
-    }
-    return sum;
-}
-
 void register_natives(JNIEnv* env, jclass guest) {
     static const JNINativeMethod methods[] = {
         {const_cast<char*>("call"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/Object;[I)J"),
@@ -111,8 +90,6 @@ void register_natives(JNIEnv* env, jclass guest) {
         {const_cast<char*>("handleTableSize"), const_cast<char*>("()I"), reinterpret_cast<void*>(&handle_table_size)},
         {const_cast<char*>("liveHandles"), const_cast<char*>("()I"), reinterpret_cast<void*>(&live_handles)},
         {const_cast<char*>("frameDepth"), const_cast<char*>("()I"), reinterpret_cast<void*>(&frame_depth)},
-        {const_cast<char*>("runThreads"), const_cast<char*>("(Ljava/lang/String;II)I"),
-         reinterpret_cast<void*>(&run_threads)},
     };
     env->RegisterNatives(guest, methods, sizeof methods / sizeof methods[0]);
 }

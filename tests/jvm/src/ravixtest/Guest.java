@@ -17,7 +17,4 @@ public final class Guest {
     public static native int handleTableSize();
     public static native int liveHandles();
     public static native int frameDepth();
-    // Runs the guest function on that many new host threads with (index, iterations);
-    // returns the sum of their results.
-    public static native int runThreads(String symbol, int threads, int iterations);
 }

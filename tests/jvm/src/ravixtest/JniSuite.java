@@ -3,6 +3,9 @@ package ravixtest;
 import java.io.File;
 import java.net.URL;
 import java.net.URLClassLoader;
+import java.util.Arrays;
+import java.util.HashSet;
+import java.util.Set;
 
 // The JNI bridge cases, run inside one JVM: args are the test runtime's path, how it is
 // loaded (probe: through plxfix.Fix of a class loader over the directory in args[2];
@@ -110,10 +113,36 @@ public final class JniSuite {
         expectEq(0xFF, call32("t_vm_functions", null), "JavaVM functions");
     }
 
-    private static void threads() {
+    // Guest code starts 8 threads with pthread_create; each attaches through the guest
+    // JavaVM, makes 10000 Java calls whose object results it checks, and detaches.
+    private static void threads() throws InterruptedException {
+        final int count = 8, iterations = 10000;
         int live = Guest.liveHandles();
-        expectEq(0, Guest.runThreads("t_thread_body", 8, 10000), "8 threads x 10000 calls");
-        expectEq(live, Guest.liveHandles(), "live handles after the threads");
+        int size = Guest.handleTableSize();
+        Arrays.fill(Target.startedThreads, null);
+        long r = call("t_guest_threads", null, count, iterations);
+        expectEq(0, r >>> 32, "guest thread failures (create 1, join 2, attach 4, detach 8, ids 10, lookup 20, count 40)");
+        expectEq(0, (int) r, count + " guest threads x " + iterations + " calls: wrong, lost or crossed results");
+        expectEq(live, Guest.liveHandles(), "live handles after the guest threads");
+        // Each thread holds at most 6 handles at once, whatever the number of calls.
+        expect(Guest.handleTableSize() <= size + count * 6, "handle table size after the guest threads: before "
+                + size + ", after " + Guest.handleTableSize());
+        // The suite's first created threads: pthread ids from 2 on, below the attached ones.
+        // The runtime attached each to this JVM as a thread of its own (not a daemon) and
+        // detaches it when the thread ends: its Java thread dies, and the JVM can exit (a
+        // failure ends it through System.exit, which does not wait for them).
+        Set<Thread> seen = new HashSet<>();
+        long deadline = System.currentTimeMillis() + 60000;
+        for (int i = 0; i < count; i++) {
+            expectEq(2 + i, Target.startedIds[i], "pthread id of guest thread " + i);
+            Thread t = Target.startedThreads[i];
+            if (t == null || t == Thread.currentThread() || t.isDaemon() || !seen.add(t)) {
+                expect(false, "guest thread " + i + " attached as a non-daemon Java thread of its own");
+                continue;
+            }
+            t.join(Math.max(1, deadline - System.currentTimeMillis()));
+            expect(!t.isAlive(), "Java thread of guest thread " + i + " still attached after it ended");
+        }
     }
 
     private static void floatingPoint() {
@@ -127,7 +156,7 @@ public final class JniSuite {
         expectEq(0, call("t_guest_product", null), "guest arithmetic flushes to zero");
     }
 
-    private static void run(String group) {
+    private static void run(String group) throws InterruptedException {
         switch (group) {
             case "calls": calls(); break;
             case "objects": objects(); break;

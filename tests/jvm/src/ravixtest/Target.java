@@ -206,6 +206,16 @@ public class Target {
         return bits | (Guest.frameDepth() == 1 ? 2 : 0);
     }
 
+    // What guest thread index reported through started: its pthread id, and the Java
+    // thread it is attached as.
+    public static final int[] startedIds = new int[16];
+    public static final Thread[] startedThreads = new Thread[16];
+
+    public static void started(int index, int id) {
+        startedIds[index] = id;
+        startedThreads[index] = Thread.currentThread();
+    }
+
     public static String tag(int thread, int i) {
         return "t" + thread + ":" + i;
     }
