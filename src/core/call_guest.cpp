@@ -8,6 +8,7 @@
 #include "core/guest_space.h"
 #include "core/guest_stack.h"
 #include "core/jit_counters.h"
+#include "core/keep_errno.h"
 
 namespace {
 
@@ -120,6 +121,9 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     r[15] = address & ~1u;
     p->jit->SetCpsr((address & 1) ? 0x30 : 0x10);
 
+    // Guest code run for a handler does not change that handler's errno: the handlers
+    // it calls have reported theirs to the guest already.
+    KeepErrno keep_errno;
     p->returned = 0;
     do {
         p->jit->Run();

@@ -41,7 +41,9 @@ bool page_readable(GuestAddr page) {
 // W is a return address: inside a module, not at its very start, and right after a call.
 bool is_return_address(GuestAddr w) {
     const Module* m = module_by_address(w);
-    if (!m || (w & ~1u) < m->bias + 4)
+    // The image starts at base (bias plus its lowest page); the 4 bytes before the word
+    // are read, so they must lie inside it.
+    if (!m || (w & ~1u) < m->base + 4)
         return false;
     if (w & 1) {
         const GuestAddr v = w & ~1u;
@@ -56,7 +58,7 @@ bool is_return_address(GuestAddr w) {
 void backtrace(GuestAddr sp) {
     GuestAddr last_page = 1;  // never a page address
     int found = 0;
-    GuestAddr a = sp;
+    GuestAddr a = sp & ~3u;  // whole words, each inside the page that was checked
     for (int i = 0; i < scan_words && found < max_frames; ++i, a += 4) {
         const GuestAddr page = a & ~0xFFFu;
         if (page != last_page) {

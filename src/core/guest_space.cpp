@@ -4,6 +4,7 @@
 
 #include "core/guest_window.h"
 #include "core/heap.h"
+#include "core/keep_errno.h"
 #include "core/log.h"
 
 namespace {
@@ -17,6 +18,9 @@ bool try_reserve_at(std::uint64_t a, std::uint32_t len) {
 GuestAddr guest_space_reserve(std::uint32_t len) {
     if (len == 0)
         return 0;
+    // Probes that meet a mapping fail with EEXIST; none of that is the caller's error
+    // (a handler's errno reaches the guest).
+    KeepErrno keep_errno;
     const std::uint64_t step = len < 0x1000000 ? 0x100000 : 0x1000000;
     const std::uint64_t limit = 0xEFFFFFFF;
     auto pass = [&](std::uint64_t a) -> GuestAddr {

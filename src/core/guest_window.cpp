@@ -125,7 +125,12 @@ void window_init() {
     if (p == MAP_FAILED)
         log_fatal("guest window: no room for the alias view");
     alias_base = static_cast<std::uint8_t*>(p);
-    pthread_atfork(nullptr, nullptr, copy_window_in_child);
+    // The window mutex is held across fork, so the child never sees a half-made entry.
+    pthread_atfork([] { window_mutex.lock(); }, [] { window_mutex.unlock(); },
+                   [] {
+                       copy_window_in_child();
+                       window_mutex.unlock();
+                   });
 }
 
 void ensure_window() {

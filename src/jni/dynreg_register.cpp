@@ -16,7 +16,6 @@
 #include "jni/handler_map.h"
 #include "jni/handles.h"
 #include "jni/host_env.h"
-#include "jni/throw_functions.h"
 #include "libc/args.h"
 
 namespace {
@@ -243,5 +242,4 @@ void dynreg_guest_register_natives(Cpu& cpu) {
 
 void jni_bind_natives(JniHandlerMap& map) {
     map["RegisterNatives"] = dynreg_guest_register_natives;
-    jni_bind_throws(map);
 }

@@ -8,6 +8,7 @@
 namespace {
 
 thread_local std::uint32_t frame_depth = 0;
+thread_local std::uint64_t innermost_mark = 0;
 
 }  // namespace
 
@@ -17,6 +18,8 @@ void jni_push_frame(JniLocalFrame& frame, JNIEnv* env) {
     if (frame.outermost)
         jni_cache_host_env(env);
     frame.mark = jni_thread_lists().locals.size();
+    frame.outer_mark = innermost_mark;
+    innermost_mark = frame.mark;
 }
 
 void jni_pop_frame(const JniLocalFrame& frame) {
@@ -29,7 +32,10 @@ void jni_pop_frame(const JniLocalFrame& frame) {
     }
     if (frame.outermost)
         jni_write_back_shadows();
+    innermost_mark = frame.outer_mark;
     --frame_depth;
 }
 
 std::uint32_t jni_frame_depth() { return frame_depth; }
+
+std::uint64_t jni_innermost_frame_mark() { return innermost_mark; }

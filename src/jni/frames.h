@@ -5,8 +5,9 @@
 #include <cstdint>
 
 struct JniLocalFrame {
-    std::uint64_t mark = 0;  // length of the thread's local handle list at the push
-    bool outermost = false;  // no other frame was open on the thread
+    std::uint64_t mark = 0;        // length of the thread's local handle list at the push
+    std::uint64_t outer_mark = 0;  // the mark of the frame open before this one (0: none)
+    bool outermost = false;        // no other frame was open on the thread
 };
 
 // Opens a frame; an outermost frame makes env the thread's cached host JNIEnv.
@@ -16,3 +17,6 @@ void jni_push_frame(JniLocalFrame& frame, JNIEnv* env);
 void jni_pop_frame(const JniLocalFrame& frame);
 // Number of frames open on the calling thread.
 std::uint32_t jni_frame_depth();
+// The mark of the innermost open frame on the calling thread (0 when none is open):
+// list entries below it belong to outer frames and must keep their positions.
+std::uint64_t jni_innermost_frame_mark();

@@ -27,6 +27,7 @@ void fill_handler_map() {
     jni_bind_strings(handler_map);
     jni_bind_vm_queries(handler_map);
     jni_bind_natives(handler_map);
+    jni_bind_throws(handler_map);
 }
 
 HleHandler handler_for(const char* name) {
@@ -41,8 +42,6 @@ GuestAddr make_cell(GuestAddr table) {
 }
 
 }  // namespace
-
-__attribute__((weak)) void jni_bind_natives(JniHandlerMap&) {}
 
 void jni_init() {
     fill_handler_map();

@@ -22,5 +22,8 @@ void jni_bind_exceptions(JniHandlerMap& map);
 void jni_bind_strings(JniHandlerMap& map);
 // GetVersion, GetJavaVM.
 void jni_bind_vm_queries(JniHandlerMap& map);
-// RegisterNatives; defined by dynreg (an empty weak default stands in until it exists).
+// RegisterNatives (dynreg).
 void jni_bind_natives(JniHandlerMap& map);
+// Throw and ThrowNew: forwarded, the exception left pending for the guest or the Java
+// caller of a native method.
+void jni_bind_throws(JniHandlerMap& map);

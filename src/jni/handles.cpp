@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "jni/frames.h"
 #include "jni/host_env.h"
 #include "jni/thread_lists.h"
 
@@ -133,7 +134,15 @@ bool jni_delete_local(JniHandle h) {
                    handle_table[index].serial == locals[i].serial;
         }
         const JniLocalRef ref = locals[i];
-        locals.erase(locals.begin() + static_cast<std::ptrdiff_t>(i));
+        // Entries of the innermost frame may close up; one below its mark belongs to an
+        // outer frame, and removing it would shift the frames' marks: it becomes an
+        // empty entry (handle 0) that a pop skips.
+        if (i >= jni_innermost_frame_mark()) {
+            locals.erase(locals.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            locals[i] = JniLocalRef{};
+            ++i;
+        }
         if (live) {
             jni_free_local(ref, jni_host_env());
             return true;

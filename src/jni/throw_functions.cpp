@@ -1,7 +1,10 @@
-#include "jni/throw_functions.h"
+// The guest JNIEnv's Throw (r1 throwable handle) and ThrowNew (r1 class handle, r2 guest
+// address of the message); r0 := the host's jint result.
+#include "jni/handler_map.h"
 
 #include "jni/handles.h"
 #include "jni/host_env.h"
+#include "jni/host_fp.h"
 #include "libc/args.h"
 
 namespace {
@@ -15,6 +18,7 @@ void jni_throw(Cpu& cpu) {
 void jni_throw_new(Cpu& cpu) {
     JNIEnv* env = jni_host_env();
     auto clazz = static_cast<jclass>(jni_lookup_handle(arg_word(cpu, 1)));
+    HostFpScope fp;  // the throwable's constructor is Java code
     set_result(cpu, static_cast<std::uint32_t>(env->ThrowNew(clazz, arg_ptr<const char>(cpu, 2))));
 }
 

@@ -12,7 +12,7 @@
 #include "libc/ctype_tables.h"
 #include "libc/data_blocks.h"
 #include "libc/handler_sets.h"
-#include "libc/keep_errno.h"
+#include "core/keep_errno.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "libc/data_blocks.h"
 #include "libc/guest_pointers.h"
 #include "libc/handler_sets.h"
-#include "libc/keep_errno.h"
+#include "core/keep_errno.h"
 
 namespace {
 

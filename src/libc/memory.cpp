@@ -10,8 +10,9 @@
 #include "core/heap.h"
 #include "core/hle.h"
 #include "libc/args.h"
+#include "libc/wide_compare.h"
 #include "libc/handler_sets.h"
-#include "libc/keep_errno.h"
+#include "core/keep_errno.h"
 #include "libc/open_flags.h"
 
 namespace {
@@ -130,7 +131,8 @@ void h_wmemset(Cpu& cpu) {
 }
 
 void h_wmemcmp(Cpu& cpu) {
-    set_result(cpu, std::wmemcmp(arg_ptr<const wchar_t>(cpu, 0), arg_ptr<const wchar_t>(cpu, 1), arg_word(cpu, 2)));
+    set_result(cpu, guest_wmemcmp(arg_ptr<const std::uint32_t>(cpu, 0), arg_ptr<const std::uint32_t>(cpu, 1),
+                                  arg_word(cpu, 2)));
 }
 
 void h_wmemchr(Cpu& cpu) {

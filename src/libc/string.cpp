@@ -11,7 +11,7 @@
 #include "libc/c_locale.h"
 #include "libc/guest_pointers.h"
 #include "libc/handler_sets.h"
-#include "libc/keep_errno.h"
+#include "core/keep_errno.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "libc/args.h"
 #include "libc/c_locale.h"
 #include "libc/handler_sets.h"
+#include "libc/wide_compare.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void h_wcslen(Cpu& cpu) {
 
 // No collation in the "C" locale.
 void h_wcscoll(Cpu& cpu) {
-    set_result(cpu, std::wcscmp(arg_ptr<const wchar_t>(cpu, 0), arg_ptr<const wchar_t>(cpu, 1)));
+    set_result(cpu, guest_wcscmp(arg_ptr<const std::uint32_t>(cpu, 0), arg_ptr<const std::uint32_t>(cpu, 1)));
 }
 
 void h_wcsxfrm(Cpu& cpu) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -50,7 +51,9 @@ TEST(GuestSpace, ProbeSteps) {
         void* blocker = mmap(reinterpret_cast<void*>(cursor), 4096, PROT_NONE,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
         ASSERT_EQ(reinterpret_cast<void*>(cursor), blocker);
+        errno = 0;
         EXPECT_EQ(cursor + s.step, guest_alloc_pages(s.len)) << s.len;
+        EXPECT_EQ(0, errno) << "a probe that met a mapping is no error of the caller";
         munmap(blocker, 4096);
     }
 }

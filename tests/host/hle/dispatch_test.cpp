@@ -107,6 +107,26 @@ TEST_F(Dispatch, HandlerErrnoReachesTheGuestErrnoWord) {
     }
 }
 
+// A handler that runs guest code (as pthread_once and qsort do) keeps its own errno: the
+// errno of a handler that the guest code called has reached the guest word already and
+// must not be copied there again, stale, when the outer handler returns.
+GuestAddr inner_guest = 0;
+int errno_after_guest = -1;
+void calls_guest_between(Cpu&) {
+    errno = 0;
+    call_guest(inner_guest, nullptr, 0);
+    errno_after_guest = errno;
+}
+
+TEST_F(Dispatch, GuestCodeRunByAHandlerLeavesItsErrnoAlone) {
+    inner_guest = guest_call6(make_thunk(sets_einval));
+    std::uint32_t* word = host_ptr(guest_errno_location());
+    *word = 0;
+    call6(make_thunk(calls_guest_between), {0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(*word, 22u);  // the inner handler's report
+    EXPECT_EQ(errno_after_guest, 0);
+}
+
 TEST_F(Dispatch, ErrnoWordIsPerThread) {
     const GuestAddr thunk = make_thunk(sets_einval);
     std::uint32_t* main_word = host_ptr(guest_errno_location());

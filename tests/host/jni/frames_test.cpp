@@ -106,6 +106,30 @@ TEST(JniFrames, AValueFreedEarlyNeverReleasesTheIndexsNextOccupant) {
     });
 }
 
+// Deleting a handle of an outer frame while an inner one is open leaves the inner frame's
+// handles to the inner pop, and the outer pop frees the rest.
+TEST(JniFrames, DeletingAnOuterFramesHandleKeepsTheInnerFrameWhole) {
+    FakeJni& f = jni_test_init();
+    on_new_thread([&] {
+        JniLocalFrame outer, inner;
+        jni_push_frame(outer, f.env);
+        const JniHandle a = jni_make_handle(fake_object(31), false, true);
+        const JniHandle b = jni_make_handle(fake_object(32), false, true);
+        jni_push_frame(inner, f.env);
+        const JniHandle c = jni_make_handle(fake_object(33), false, true);
+        EXPECT_TRUE(jni_delete_local(a));
+        f.calls.clear();
+        jni_pop_frame(inner);
+        EXPECT_EQ(jni_lookup_handle(c), nullptr);
+        ASSERT_EQ(f.calls.size(), 1u);
+        EXPECT_EQ(f.calls[0].obj, fake_object(33));
+        EXPECT_EQ(jni_lookup_handle(b), fake_object(32));
+        jni_pop_frame(outer);
+        EXPECT_EQ(jni_lookup_handle(b), nullptr);
+        EXPECT_TRUE(jni_thread_lists().locals.empty());
+    });
+}
+
 TEST(JniFrames, DeleteLocalSkipsStaleValues) {
     FakeJni& f = jni_test_init();
     on_new_thread([&] {

@@ -12,7 +12,7 @@
 #include "core/call_guest.h"
 #include "core/hle.h"
 #include "libc/args.h"
-#include "libc/keep_errno.h"
+#include "core/keep_errno.h"
 #include "support.h"
 
 namespace {
