@@ -62,15 +62,7 @@ void handle_pthread_cond_init(Cpu& cpu) {
 // Removes the entry unless a thread is inside a call on it (waiting, or about to wait or
 // wake): then it stays, so that a later signal still reaches the waiters.
 void handle_pthread_cond_destroy(Cpu& cpu) {
-    std::shared_ptr<GuestCond> dropped;
-    {
-        std::lock_guard<std::mutex> lock(cond_map_mutex());
-        auto it = cond_map().find(arg_word(cpu, 0));
-        if (it != cond_map().end() && it->second.use_count() == 1) {
-            dropped = std::move(it->second);
-            cond_map().erase(it);
-        }
-    }
+    erase_if_unused(cond_map(), cond_map_mutex(), arg_word(cpu, 0));
     set_result(cpu, 0);
 }
 

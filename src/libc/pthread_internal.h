@@ -29,6 +29,20 @@ inline void store_guest_word(GuestAddr a, std::uint32_t v) {
 // Guards the mutex, semaphore and thread maps; held only around a look-up or change.
 std::mutex& pthread_state_mutex();
 
+// The destroy rule of the guest-object maps: removes key's entry, under map_mutex, only
+// when no other thread holds the object (no call is inside it); otherwise it stays, so
+// its waiters are still woken. The object itself is released after the mutex.
+template <typename Map>
+void erase_if_unused(Map& map, std::mutex& map_mutex, GuestAddr key) {
+    typename Map::mapped_type dropped;
+    std::lock_guard<std::mutex> lock(map_mutex);
+    auto it = map.find(key);
+    if (it != map.end() && it->second.use_count() == 1) {
+        dropped = std::move(it->second);
+        map.erase(it);
+    }
+}
+
 // A number that identifies the calling host thread among all live and past ones; never 0.
 std::uint32_t host_thread_token();
 

@@ -105,15 +105,7 @@ void handle_pthread_mutex_init(Cpu& cpu) {
 // waiters are still woken by the owner's unlock. A mutex that is merely held comes back
 // fresh at its next use; its owner's unlock of the fresh one changes nothing.
 void handle_pthread_mutex_destroy(Cpu& cpu) {
-    std::shared_ptr<GuestMutex> dropped;
-    {
-        std::lock_guard<std::mutex> lock(pthread_state_mutex());
-        auto it = mutex_map().find(arg_word(cpu, 0));
-        if (it != mutex_map().end() && it->second.use_count() == 1) {
-            dropped = std::move(it->second);
-            mutex_map().erase(it);
-        }
-    }
+    erase_if_unused(mutex_map(), pthread_state_mutex(), arg_word(cpu, 0));
     set_result(cpu, 0);
 }
 
