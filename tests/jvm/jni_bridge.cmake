@@ -9,14 +9,8 @@ set_target_properties(ravix_jnitest PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${jni_di
 add_dependencies(ravix_jnitest guest_jnicalls)
 
 # Classes that only a test class loader sees: the first probe class and hidden/Secret.
-file(GLOB_RECURSE probe_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/probe/*.java)
 set(probe_dir ${CMAKE_BINARY_DIR}/jvm/probe)
-add_custom_command(OUTPUT ${probe_dir}/.stamp
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${probe_dir}
-  COMMAND ${RAVIX_JAVAC} -d ${probe_dir} ${probe_srcs}
-  COMMAND ${CMAKE_COMMAND} -E touch ${probe_dir}/.stamp
-  DEPENDS ${probe_srcs} COMMENT "javac probe classes")
-add_custom_target(jvm_probe_classes ALL DEPENDS ${probe_dir}/.stamp)
+add_java_classes(jvm_probe_classes ${CMAKE_CURRENT_SOURCE_DIR}/probe ${probe_dir})
 
 set(jni_lib $<TARGET_FILE:ravix_jnitest>)
 set(jni_checks --no-line "JniSuite FAIL")
