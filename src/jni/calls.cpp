@@ -8,9 +8,9 @@
 #include "jni/handler_map.h"
 #include "jni/handles.h"
 #include "jni/host_env.h"
-#include "jni/host_fp.h"
+#include "core/host_fp.h"
 #include "jni/ids.h"
-#include "libc/args.h"
+#include "core/args.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "jni/handles.h"
-#include "libc/args.h"
+#include "core/args.h"
 
 JniArgs::JniArgs(std::size_t count) : count_(count), inline_{} {
     if (count > inline_count)

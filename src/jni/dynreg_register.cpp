@@ -16,7 +16,7 @@
 #include "jni/handler_map.h"
 #include "jni/handles.h"
 #include "jni/host_env.h"
-#include "libc/args.h"
+#include "core/args.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ExceptionCheck and ExceptionClear.
 #include "jni/handler_map.h"
 #include "jni/host_env.h"
-#include "libc/args.h"
+#include "core/args.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "jni/handles.h"
 #include "jni/host_env.h"
-#include "jni/host_fp.h"
-#include "libc/args.h"
+#include "core/host_fp.h"
+#include "core/args.h"
 
 namespace {
 

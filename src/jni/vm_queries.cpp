@@ -3,7 +3,7 @@
 
 #include "jni/guest_env.h"
 #include "jni/handler_map.h"
-#include "libc/args.h"
+#include "core/args.h"
 
 namespace {
 

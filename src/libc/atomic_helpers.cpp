@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "libc/args.h"
+#include "core/args.h"
 
 void hle_kuser_cmpxchg64(Cpu& cpu) {
     std::uint64_t expected, desired;

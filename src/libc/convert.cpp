@@ -11,7 +11,7 @@
 #include <cwchar>
 
 #include "core/hle.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/c_locale.h"
 #include "libc/handler_sets.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/hle.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/c_locale.h"
 #include "libc/ctype_tables.h"
 #include "libc/data_blocks.h"

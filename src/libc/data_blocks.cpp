@@ -4,7 +4,7 @@
 
 #include "core/heap.h"
 #include "core/log.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "core/keep_errno.h"
 
 GuestAddr data_block(const char* what, std::uint32_t size) {

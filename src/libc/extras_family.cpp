@@ -6,7 +6,7 @@
 #include "core/hle.h"
 #include "core/hle_families.h"
 #include "core/kuser.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/atomic_helpers.h"
 #include "libc/data_blocks.h"
 #include "libc/guest_pointers.h"

@@ -1,4 +1,4 @@
-// to_guest_pointer, interned guest strings and the shared guest text buffer.
+// Interned guest strings and the shared guest text buffer.
 #include "libc/guest_pointers.h"
 
 #include <cstdint>
@@ -9,14 +9,7 @@
 
 #include "core/heap.h"
 #include "core/log.h"
-#include "libc/args.h"
-
-GuestAddr to_guest_pointer(const void* p) {
-    auto v = reinterpret_cast<std::uintptr_t>(p);
-    if (v > 0xFFFFFFFFu)
-        log_fatal("host pointer %p escaped to guest", p);
-    return static_cast<GuestAddr>(v);
-}
+#include "core/args.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Host strings handed to the guest: interned read-only copies and the shared text buffer.
-// (to_guest_pointer, the check for host pointers, is declared in libc/args.h.)
+// (to_guest_pointer, the check for host pointers, is declared in core/args.h.)
 #pragma once
 #include "core/types.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/heap.h"
 #include "core/hle.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/data_blocks.h"
 #include "libc/guest_pointers.h"
 #include "libc/handler_sets.h"

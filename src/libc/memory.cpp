@@ -9,7 +9,7 @@
 
 #include "core/heap.h"
 #include "core/hle.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/wide_compare.h"
 #include "libc/handler_sets.h"
 #include "core/keep_errno.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <unordered_map>
 
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/pthread_internal.h"
 
 namespace {

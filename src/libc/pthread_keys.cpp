@@ -2,7 +2,7 @@
 #include <unordered_map>
 
 #include "core/call_guest.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/pthread_internal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // mutex in a process-wide map.
 #include <unordered_map>
 
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/pthread_internal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and kept for the life of the process (sem_destroy does not end it).
 #include <unordered_map>
 
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/pthread_internal.h"
 
 namespace {

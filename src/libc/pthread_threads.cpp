@@ -7,7 +7,7 @@
 
 #include "core/call_guest.h"
 #include "core/log.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/pthread_guest.h"
 #include "libc/pthread_internal.h"
 

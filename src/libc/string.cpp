@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/hle.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/c_locale.h"
 #include "libc/guest_pointers.h"
 #include "libc/handler_sets.h"

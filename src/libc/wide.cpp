@@ -9,7 +9,7 @@
 #include <cwchar>
 
 #include "core/hle.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/c_locale.h"
 #include "libc/handler_sets.h"
 #include "libc/wide_compare.h"

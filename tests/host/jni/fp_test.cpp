@@ -5,7 +5,7 @@
 #include <bit>
 
 #include "core/hle.h"
-#include "jni/host_fp.h"
+#include "core/host_fp.h"
 #include "jni_test_env.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/hle.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc_guest.h"
 
 namespace {

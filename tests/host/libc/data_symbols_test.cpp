@@ -14,7 +14,7 @@
 #include "core/call_guest.h"
 #include "core/hle.h"
 #include "core/kuser.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc_guest.h"
 
 namespace {

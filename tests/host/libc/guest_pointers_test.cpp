@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/guest_pointers.h"
 #include "support.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/call_guest.h"
 #include "core/hle.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "core/keep_errno.h"
 #include "support.h"
 
@@ -87,6 +87,7 @@ Module* load() {
     hle_register("t_check_mem", t_check_mem);
     hle_register("__errno", test_errno);
     register_signature_imports();
+    register_forward_imports();
     hle_init();
     return elf_load(guest_library_path("ctest").c_str(), "libctest.so");
 }

@@ -18,3 +18,5 @@ std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32
 void run_guest_checks(const char* name);
 // Registers the signature-probe imports (args_test.cpp); called before hle_init.
 void register_signature_imports();
+// Registers the forwarding-adapter imports (forward_test.cpp); called before hle_init.
+void register_forward_imports();

@@ -15,7 +15,7 @@
 #include "core/call_guest.h"
 #include "core/heap.h"
 #include "core/hle.h"
-#include "libc/args.h"
+#include "core/args.h"
 #include "libc/pthread_guest.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the sticky flags (bits 0-5) in one register.
 #include <xmmintrin.h>
 
-#include "jni/host_fp.h"
+#include "core/host_fp.h"
 
 namespace {
 

@@ -1,0 +1,12 @@
+// The one check for host pointers handed to the guest.
+#include <cstdint>
+
+#include "core/args.h"
+#include "core/log.h"
+
+GuestAddr to_guest_pointer(const void* p) {
+    auto v = reinterpret_cast<std::uintptr_t>(p);
+    if (v > 0xFFFFFFFFu)
+        log_fatal("host pointer %p escaped to guest", p);
+    return static_cast<GuestAddr>(v);
+}
