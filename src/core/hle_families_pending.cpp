@@ -7,5 +7,4 @@
 #include "core/hle_families.h"
 
 __attribute__((weak)) void hle_register_stdio() {}
-__attribute__((weak)) void hle_register_gles() {}
 __attribute__((weak)) void hle_register_dl() {}
