@@ -4,17 +4,14 @@
 #include <GLES/glext.h>
 #include <jni.h>
 
+#include "../gles/draw.h"
+
 /* A smooth-shaded triangle from client arrays: red, green and blue corners. */
 static void draw_triangle(void) {
     static const GLfloat corners[] = {8, 8, 56, 8, 32, 56};
     static const GLubyte colours[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
     glShadeModel(GL_SMOOTH);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDisableClientState(GL_COLOR_ARRAY);
+    draw_coloured(GL_TRIANGLES, corners, colours, 3);
 }
 
 /* A quad with a 4x4 checkerboard texture of white and orange texels. */
@@ -27,22 +24,9 @@ static void draw_textured_quad(void) {
         texels[4 * i + 2] = white ? 255 : 0;
         texels[4 * i + 3] = 255;
     }
-    GLuint texture;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GLuint texture = new_nearest_texture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    static const GLfloat corners[] = {72, 8, 120, 8, 72, 56, 120, 56};
-    static const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glTexCoordPointer(2, GL_FLOAT, 0, coords);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    draw_texture_rect(texture, 72, 8, 120, 56);
     glDeleteTextures(1, &texture);
 }
 
@@ -68,11 +52,13 @@ static int draw_mapped_band(void) {
     }
     if (glUnmapBufferOES(GL_ARRAY_BUFFER) != GL_TRUE)
         return 0;
+    glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, sizeof(struct Vertex), (const void*)0);
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(struct Vertex), (const void*)8);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDeleteBuffers(1, &buffer);
     return 1;
@@ -93,7 +79,6 @@ JNIEXPORT jint Java_demo_Frame_draw(JNIEnv* env, jclass cls, jint width, jint he
     draw_triangle();
     draw_textured_quad();
     const int mapped = draw_mapped_band();
-    glDisableClientState(GL_VERTEX_ARRAY);
     glFinish();
     const GLenum error = glGetError();
     return mapped ? (jint)error : -1;

@@ -5,6 +5,8 @@
 #include <GLES/glext.h>
 #include <jni.h>
 
+#include "draw.h"
+
 #define SIZE 32
 
 static jint pixel_at(jint x, jint y) {
@@ -38,13 +40,7 @@ JNIEXPORT jint Java_ravixtest_GlesCases_trianglePixel(JNIEnv* env, jclass cls, j
     static const GLfloat corners[] = {0, 0, SIZE, 0, 0, SIZE};
     static const GLubyte colours[] = {255, 128, 0, 255, 255, 128, 0, 255, 255, 128, 0, 255};
     begin_frame();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    draw_coloured(GL_TRIANGLES, corners, colours, 3);
     return pixel_at(x, y);
 }
 
@@ -111,25 +107,10 @@ JNIEXPORT jint Java_ravixtest_GlesCases_twoBufferPixel(JNIEnv* env, jclass cls, 
 JNIEXPORT jint Java_ravixtest_GlesCases_texturePixel(JNIEnv* env, jclass cls, jint texel) {
     (void)env, (void)cls;
     static const unsigned texels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80336699u};
-    static const GLfloat corners[] = {0, 0, SIZE, 0, 0, SIZE, SIZE, SIZE};
-    static const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
     begin_frame();
-    GLuint t;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GLuint t = new_nearest_texture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glTexCoordPointer(2, GL_FLOAT, 0, coords);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    draw_texture_rect(t, 0, 0, SIZE, SIZE);
     glDeleteTextures(1, &t);
     return pixel_at((texel & 1) ? SIZE * 3 / 4 : SIZE / 4, (texel & 2) ? SIZE * 3 / 4 : SIZE / 4);
 }

@@ -5,20 +5,11 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include "draw.h"
+
 #define SIZE 16   /* the framebuffer the host test makes */
 
-static GLuint new_texture(void) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (GLfloat)GL_NEAREST);
-    return t;
-}
-
 static void draw_and_read(GLuint texture, unsigned* out) {
-    static const GLfloat corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    static const GLfloat coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
     glViewport(0, 0, SIZE, SIZE);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -26,17 +17,7 @@ static void draw_and_read(GLuint texture, unsigned* out) {
     glLoadIdentity();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glTexCoordPointer(2, GL_FLOAT, 0, coords);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    draw_texture_rect(texture, -1, -1, 1, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     for (int i = 0; i < 4; ++i)
         glReadPixels((i & 1) ? SIZE * 3 / 4 : SIZE / 4, (i & 2) ? SIZE * 3 / 4 : SIZE / 4, 1, 1, GL_RGBA,
@@ -46,7 +27,7 @@ static void draw_and_read(GLuint texture, unsigned* out) {
 
 /* glTexImage2D: 9 words, the last five at sp to sp + 16. */
 void px_tex_image(const unsigned* texels, unsigned* out) {
-    GLuint t = new_texture();
+    GLuint t = new_nearest_texture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     draw_and_read(t, out);
 }
@@ -54,7 +35,7 @@ void px_tex_image(const unsigned* texels, unsigned* out) {
 /* glTexSubImage2D (9 words): the right column (x 1, y 0, 1 x 2) over a texture of base. */
 void px_tex_sub_image(unsigned base, const unsigned* column, unsigned* out) {
     const unsigned texels[4] = {base, base, base, base};
-    GLuint t = new_texture();
+    GLuint t = new_nearest_texture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 1, 0, 1, 2, GL_RGBA, GL_UNSIGNED_BYTE, column);
@@ -70,7 +51,7 @@ void px_compressed(const unsigned* colours, unsigned* out) {
             data[4 * i + b] = (unsigned char)(colours[i] >> (8 * b));
     data[64] = 0x12;   /* row 0: entries 1 and 2, the first texel in the high nibble */
     data[65] = 0x30;   /* row 1: entries 3 and 0 */
-    GLuint t = new_texture();
+    GLuint t = new_nearest_texture();
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_PALETTE4_RGBA8_OES, 2, 2, 0, sizeof data, data);
     draw_and_read(t, out);
 }
@@ -90,7 +71,7 @@ void px_copy_tex_sub_image(unsigned left, unsigned right, unsigned* out) {
     const unsigned zero[4] = {0, 0, 0, 0};
     clear_rect(left, 0, 0, SIZE / 2, SIZE);
     clear_rect(right, SIZE / 2, 0, SIZE / 2, SIZE);
-    GLuint t = new_texture();
+    GLuint t = new_nearest_texture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SIZE / 2 - 1, SIZE / 2 - 1, 2, 2);
     draw_and_read(t, out);
@@ -105,7 +86,7 @@ unsigned fbo_texture(int level, unsigned rgba, unsigned* out) {
     GLuint fb = 0;
     glGenFramebuffersOES(1, &fb);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, fb);
-    GLuint t = new_texture();
+    GLuint t = new_nearest_texture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0);
     glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, t, level);
     const unsigned status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);

@@ -51,11 +51,7 @@ void bind(GLenum target, GLuint buffer) { call_gles_test("bind", {target, buffer
 
 class GlesBuffers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gles_test_setup();
-        while (glGetError() != GL_NO_ERROR) {
-        }
-    }
+    void SetUp() override { gles_test_setup(); }
     void TearDown() override {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -149,8 +145,7 @@ TEST_F(GlesBuffers, NothingToMap) {
     // No buffer bound: the host's size query fails (its error is the guest's to read).
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     EXPECT_EQ(map_fill(GL_ARRAY_BUFFER, 0, 0), 0u);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    gles_clear_errors();
     EXPECT_EQ(unmap(GL_ARRAY_BUFFER), static_cast<std::uint32_t>(GL_FALSE));
     const GLuint empty = make_buffer(GL_ARRAY_BUFFER, 0);
     EXPECT_EQ(map_fill(GL_ARRAY_BUFFER, 0, 0), 0u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES/gl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +37,12 @@ Module& module() {
 void gles_test_setup() {
     module();
     ASSERT_EQ(offscreen_gl_make_current(gles_test_size, gles_test_size), 0);
+    gles_clear_errors();
+}
+
+void gles_clear_errors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 std::uint32_t call_gles_test(const char* name, std::initializer_list<std::uint32_t> args) {

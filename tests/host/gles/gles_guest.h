@@ -10,8 +10,11 @@
 // Side of the square framebuffer that the tests draw into (pixels.c knows it too).
 constexpr int gles_test_size = 16;
 
-// Heap, hle_init, libglestest and the context current on this thread, once.
+// Heap, hle_init and libglestest once; the context current on this thread with no GL
+// error pending.
 void gles_test_setup();
+// Reads every pending GL error of the current context.
+void gles_clear_errors();
 // Calls a libglestest export with 32-bit arguments; its r0.
 std::uint32_t call_gles_test(const char* name, std::initializer_list<std::uint32_t> args = {});
 // A zeroed guest heap block of n words for a call's arguments or results (freed with it).

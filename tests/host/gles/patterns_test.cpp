@@ -70,11 +70,7 @@ const FloatCase float_cases[] = {
 
 class GlesPatterns : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gles_test_setup();
-        while (glGetError() != GL_NO_ERROR) {
-        }
-    }
+    void SetUp() override { gles_test_setup(); }
 };
 
 TEST_F(GlesPatterns, FloatArgumentsReachTheHost) {

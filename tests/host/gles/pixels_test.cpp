@@ -24,11 +24,7 @@ const Words colours = {rgba(255, 0, 0, 255), rgba(0, 255, 0, 255), rgba(0, 0, 25
 
 class GlesPixels : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gles_test_setup();
-        while (glGetError() != GL_NO_ERROR) {
-        }
-    }
+    void SetUp() override { gles_test_setup(); }
     void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
 };
 
@@ -65,8 +61,7 @@ TEST_F(GlesPixels, FramebufferTextureFiveWords) {
     // Level 1 of a texture without mipmaps: the level word from sp reaches the host.
     EXPECT_NE(call_gles_test("fbo_texture", {1, colours[3], out.address()}),
               static_cast<std::uint32_t>(GL_FRAMEBUFFER_COMPLETE_OES));
-    while (glGetError() != GL_NO_ERROR) {   // the host may refuse the level as well
-    }
+    gles_clear_errors();   // the host may refuse the level as well
 }
 
 }  // namespace
