@@ -5,12 +5,17 @@
 
 #include <GLES/gl.h>
 
+#include <unistd.h>
+
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/heap.h"
+#include "core/hle.h"
 #include "gles_guest.h"
 #include "offscreen_gl.h"
 
@@ -72,6 +77,20 @@ class GlesPatterns : public ::testing::Test {
 protected:
     void SetUp() override { gles_test_setup(); }
 };
+
+TEST_F(GlesPatterns, TheFamilyRegistersAHundredGlNames) {
+    char path[] = "/tmp/gles_registry_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(hle_dump_registries(path));
+    std::ifstream in(path);
+    int gl_names = 0;
+    for (std::string line; std::getline(in, line);)
+        gl_names += line.rfind("gl", 0) == 0;
+    std::remove(path);
+    EXPECT_EQ(gl_names, 100);
+}
 
 TEST_F(GlesPatterns, FloatArgumentsReachTheHost) {
     for (const FloatCase& c : float_cases) {
