@@ -8,8 +8,6 @@ public final class GlContext {
 
     // Makes a surfaceless context with a width x height framebuffer current on this thread.
     public static native boolean makeCurrent(int width, int height);
-    // Leaves this thread with no current context.
-    public static native void release();
     // The framebuffer as 0xAARRGGBB pixels, top row first.
     public static native int[] readArgb(int width, int height);
 }

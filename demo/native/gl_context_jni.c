@@ -9,11 +9,6 @@ JNIEXPORT jboolean JNICALL Java_demo_GlContext_makeCurrent(JNIEnv* env, jclass c
     return offscreen_gl_make_current(width, height) == 0 ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_demo_GlContext_release(JNIEnv* env, jclass cls) {
-    (void)env, (void)cls;
-    offscreen_gl_release();
-}
-
 JNIEXPORT jintArray JNICALL Java_demo_GlContext_readArgb(JNIEnv* env, jclass cls, jint width, jint height) {
     (void)cls;
     if (width <= 0 || height <= 0)
