@@ -43,12 +43,23 @@ std::uint32_t element_size(char c) {
     }
 }
 
+// Class.getName; java/lang/Class is never unloaded, so its method id holds for good.
+jmethodID class_get_name(JNIEnv* env) {
+    static const jmethodID id = [env] {
+        jclass class_class = env->FindClass("java/lang/Class");
+        jmethodID m = env->GetMethodID(class_class, "getName", "()Ljava/lang/String;");
+        env->DeleteLocalRef(class_class);
+        return m;
+    }();
+    return id;
+}
+
 // Asks the array's class for its name: Java code, run before the critical region.
 std::uint32_t array_element_size(JNIEnv* env, jarray array) {
     jclass cls = env->GetObjectClass(array);
-    jclass class_class = env->FindClass("java/lang/Class");
-    jmethodID get_name = env->GetMethodID(class_class, "getName", "()Ljava/lang/String;");
-    auto name = static_cast<jstring>(env->CallObjectMethod(cls, get_name));
+    auto name = static_cast<jstring>(env->CallObjectMethod(cls, class_get_name(env)));
+    if (env->ExceptionCheck())
+        env->ExceptionClear();
     std::uint32_t size = 1;
     if (name) {
         const char* text = env->GetStringUTFChars(name, nullptr);
@@ -58,7 +69,6 @@ std::uint32_t array_element_size(JNIEnv* env, jarray array) {
             env->ReleaseStringUTFChars(name, text);
         env->DeleteLocalRef(name);
     }
-    env->DeleteLocalRef(class_class);
     env->DeleteLocalRef(cls);
     return size;
 }
