@@ -47,6 +47,8 @@ add_test(NAME jvm_jni_data COMMAND ${RAVIX_RUN_JVM} ${jni_checks}
   --line "JNI GetStaticFieldID: null signature"
   --line "JNI GetIntField: null object"
   --line "JNI GetStaticIntField: null class"
+  --line "JNI NewObject: null class"
+  --line "JNI ThrowNew: null class"
   --line "JNI: bad guest handle 00100000"
   --line "java.lang.IllegalStateException: described by guest"
   --line "JniSuite: all passed"

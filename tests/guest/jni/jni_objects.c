@@ -292,6 +292,8 @@ JNIEXPORT jint t_null_arguments(JNIEnv* env, jobject data) {
     jintArray ints = (*env)->NewIntArray(env, 2);
     jint* copy = (*env)->GetIntArrayElements(env, ints, 0);
     NULL_VOID_CASE((*env)->ReleaseIntArrayElements(env, 0, copy, 0));
+    NULL_CASE((*env)->NewObject(env, 0, (*env)->GetMethodID(env, cls, "<init>", "()V")));
+    bits |= ((*env)->ThrowNew(env, 0, "no class") == JNI_ERR && npe_pending(env, npe)) << n++;
 #undef NULL_CASE
 #undef NULL_VOID_CASE
     return bits;

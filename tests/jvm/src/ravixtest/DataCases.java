@@ -255,6 +255,6 @@ final class DataCases {
     }
 
     static void nulls() {
-        expectEq((1 << 27) - 1, call32("t_null_arguments", new Data()), "null handles and names refused with NullPointerException");
+        expectEq((1 << 29) - 1, call32("t_null_arguments", new Data()), "null handles and names refused with NullPointerException");
     }
 }
