@@ -230,3 +230,42 @@ JNIEXPORT jlong t_strings(JNIEnv* env, jobjectArray io) {
     (*env)->SetObjectArrayElement(env, io, 4, (*env)->NewStringUTF(env, bytes));
     return (jlong)(uint32_t)length | (jlong)(uint32_t)utf_length << 32 | flags << 48;
 }
+
+/* The benchmark's loops, n rounds each. */
+JNIEXPORT jint t_bench_elements(JNIEnv* env, jintArray array, jint n) {
+    jint sum = 0;
+    for (jint i = 0; i < n; ++i) {
+        jint* e = (*env)->GetIntArrayElements(env, array, 0);
+        sum += e[i & 1023];
+        (*env)->ReleaseIntArrayElements(env, array, e, 0);
+    }
+    return sum;
+}
+
+/* Get and Set of the whole region through buffer. */
+JNIEXPORT jint t_bench_region(JNIEnv* env, jintArray array, jint* buffer, jint n) {
+    jsize length = (*env)->GetArrayLength(env, array);
+    for (jint i = 0; i < n; ++i) {
+        (*env)->GetIntArrayRegion(env, array, 0, length, buffer);
+        (*env)->SetIntArrayRegion(env, array, 0, length, buffer);
+    }
+    return buffer[0];
+}
+
+JNIEXPORT jint t_bench_critical(JNIEnv* env, jintArray array, jint n) {
+    jint sum = 0;
+    for (jint i = 0; i < n; ++i) {
+        jint* e = (*env)->GetPrimitiveArrayCritical(env, array, 0);
+        sum += e[i & 1023];
+        (*env)->ReleasePrimitiveArrayCritical(env, array, e, 0);
+    }
+    return sum;
+}
+
+/* GetMethodID (field 0) or GetFieldID (field 1) of one known member. */
+JNIEXPORT jint t_bench_member_id(JNIEnv* env, jclass cls, jint field, jint n) {
+    jint id = 0;
+    for (jint i = 0; i < n; ++i)
+        id = field ? (jint)(*env)->GetFieldID(env, cls, "i", "I") : (jint)(*env)->GetMethodID(env, cls, "<init>", "()V");
+    return id;
+}
