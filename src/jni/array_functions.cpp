@@ -130,12 +130,5 @@ void bind_type(JniHandlerMap& map) {
 }  // namespace
 
 void jni_bind_arrays(JniHandlerMap& map) {
-    bind_type<jboolean>(map);
-    bind_type<jbyte>(map);
-    bind_type<jchar>(map);
-    bind_type<jshort>(map);
-    bind_type<jint>(map);
-    bind_type<jlong>(map);
-    bind_type<jfloat>(map);
-    bind_type<jdouble>(map);
+    jni_for_each_primitive([&]<typename J>() { bind_type<J>(map); });
 }

@@ -33,3 +33,17 @@ void jni_set_is_copy(GuestAddr is_copy);
 using JniEnvWord = GuestAddr;
 // A new local handle that owns obj (0 for null): the rule for every object result.
 inline JniHandle jni_new_local(jobject obj) { return jni_make_handle(obj, false, true); }
+
+// Calls fn.template operator()<J>() for the eight primitive JNI types, jboolean to jdouble,
+// in JNI order (Boolean, Byte, Char, Short, Int, Long, Float, Double).
+template <typename Fn>
+void jni_for_each_primitive(Fn&& fn) {
+    fn.template operator()<jboolean>();
+    fn.template operator()<jbyte>();
+    fn.template operator()<jchar>();
+    fn.template operator()<jshort>();
+    fn.template operator()<jint>();
+    fn.template operator()<jlong>();
+    fn.template operator()<jfloat>();
+    fn.template operator()<jdouble>();
+}
