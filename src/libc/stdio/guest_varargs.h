@@ -6,17 +6,18 @@
 
 #include "core/args.h"
 
+// Argument words are read through arg_word at the moment each is taken (the handler does
+// not move the guest sp).
 struct GuestVarargs {
     Cpu& cpu;
-    std::uint32_t next_word = 0;   // argument word number of the next argument
-    std::uint32_t sp = 0;          // guest r13 at the handler's entry
+    int next_word = 0;             // argument word number of the next argument
     bool from_va_list = false;
     std::uint32_t va_pointer = 0;  // guest address of the next va_list argument
 
     // Arguments from word `first` on.
-    static GuestVarargs words(Cpu& cpu, std::uint32_t first) { return {cpu, first, (*cpu.regs)[13], false, 0}; }
+    static GuestVarargs words(Cpu& cpu, int first) { return {cpu, first, false, 0}; }
     // Arguments from the guest va_list held by argument word `word`.
-    static GuestVarargs va_list_at(Cpu& cpu, int word) { return {cpu, 0, (*cpu.regs)[13], true, arg_word(cpu, word)}; }
+    static GuestVarargs va_list_at(Cpu& cpu, int word) { return {cpu, 0, true, arg_word(cpu, word)}; }
 
     // int, unsigned, char, pointer, '*' width.
     std::uint32_t take32() {
@@ -25,7 +26,7 @@ struct GuestVarargs {
             va_pointer += 4;
             return v;
         }
-        return word(next_word++);
+        return arg_word(cpu, next_word++);
     }
     // double, long long: 8-aligned in a va_list, an even/odd word pair otherwise.
     std::uint64_t take64() {
@@ -36,10 +37,10 @@ struct GuestVarargs {
             va_pointer += 8;
             return v;
         }
-        next_word = (next_word + 1u) & ~1u;
-        std::uint64_t lo = word(next_word), hi = word(next_word + 1);
+        next_word = arg_align64(next_word);
+        std::uint64_t v = arg_word64(cpu, next_word);
         next_word += 2;
-        return lo | hi << 32;
+        return v;
     }
 
 private:
@@ -48,5 +49,4 @@ private:
         std::memcpy(&v, guest_ptr(a), 4);
         return v;
     }
-    std::uint32_t word(std::uint32_t n) const { return n < 4 ? (*cpu.regs)[n] : load32(sp + 4u * (n - 4u)); }
 };

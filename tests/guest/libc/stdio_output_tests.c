@@ -32,6 +32,9 @@ static int log_va_list(int priority, const char* tag, const char* format, ...) {
 int stdio_standard_output(void) {
     int total = 0;
     total += printf("%s %d\n", "printf", 1);
+    /* From r1: a double in r2:r3, then stack words; a 64-bit value first skips r1. */
+    total += printf("%d %f %d %d %f %lld\n", 1, 0.5, 2, 3, 1.5, 1LL << 40);
+    total += printf("%lld %d\n", -5LL, 6);
     total += puts("puts") >= 0;
     total += putchar('c');
     total += putchar('\n');

@@ -101,6 +101,8 @@ TEST_F(StdioStream, StandardOutputInOrder) {
     EXPECT_TRUE(r.exited);
     const std::string want =
         "printf 1\n"
+        "1 0.500000 2 3 1.500000 1099511627776\n"
+        "-5 6\n"
         "puts\n"
         "c\n"
         "stdout word\n"
@@ -112,8 +114,8 @@ TEST_F(StdioStream, StandardOutputInOrder) {
         "vfprintf 0.5\n"
         "perror: Success\n"
         "after\n";
-    // The results: 9 + 1 + 'c' + '\n' + 1 + 18 + 7 + 22 + 0 + 1 + 7 + 13 + 0 + 6 + 0.
-    EXPECT_EQ(r.output, want + "total 194\n");
+    // The results: 9 + 38 + 5 + 1 + 'c' + '\n' + 1 + 18 + 7 + 22 + 0 + 1 + 7 + 13 + 0 + 6 + 0.
+    EXPECT_EQ(r.output, want + "total 237\n");
 }
 
 bool has_log_line(const std::string& log, const std::string& tag, char priority, const std::string& text) {
