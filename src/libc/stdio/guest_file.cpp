@@ -59,8 +59,6 @@ GuestAddr guest_file_register(FILE* f) {
         return 0;
     GuestAddr a = guest_malloc(guest_file_size);
     if (a == 0) {
-        // No guest memory for the record: the open fails as the C library's would.
-        std::fclose(f);
         errno = ENOMEM;
         return 0;
     }

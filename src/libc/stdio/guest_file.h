@@ -20,7 +20,8 @@ bool stdio_is_sf(GuestAddr a);
 // counts; other addresses go through this thread's one-entry cache, which a change of the
 // FILE map anywhere in the process invalidates.
 FILE* guest_file_lookup(GuestAddr a);
-// A new record that stands for f; 0 (nothing allocated) when f is null.
+// A new record that stands for f; 0 (nothing allocated) when f is null, and 0 with errno
+// ENOMEM when the guest heap has no room for the record (f is left to the caller).
 GuestAddr guest_file_register(FILE* f);
 // Removes the record from the FILE map and frees it (not for __sF records).
 void guest_file_unregister(GuestAddr a);

@@ -39,6 +39,18 @@ void on_stream_void(Cpu& cpu, int i, Call call) {
         call(f);
 }
 
+// The record of a stream that the handler opened; without guest memory for it the stream
+// is closed again and the open fails with ENOMEM. (fdopen keeps its stream then: closing
+// it would close the guest's descriptor.)
+GuestAddr register_opened(FILE* f) {
+    GuestAddr a = guest_file_register(f);
+    if (f && a == 0) {
+        std::fclose(f);
+        errno = ENOMEM;
+    }
+    return a;
+}
+
 FILE* open_cpuinfo() {
     int fd = fake_cpuinfo_fd();
     if (fd < 0)
@@ -59,7 +71,7 @@ void h_fopen(Cpu& cpu) {
         f = std::fopen(path, mode);
     else
         errno = EINVAL;
-    set_result(cpu, guest_file_register(f));
+    set_result(cpu, register_opened(f));
 }
 
 void h_fdopen(Cpu& cpu) {
@@ -72,7 +84,7 @@ void h_fdopen(Cpu& cpu) {
     set_result(cpu, guest_file_register(f));
 }
 
-void h_tmpfile(Cpu& cpu) { set_result(cpu, guest_file_register(std::tmpfile())); }
+void h_tmpfile(Cpu& cpu) { set_result(cpu, register_opened(std::tmpfile())); }
 
 void h_fclose(Cpu& cpu) {
     GuestAddr a = arg_word(cpu, 0);

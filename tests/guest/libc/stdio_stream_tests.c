@@ -220,3 +220,12 @@ int stdio_alternate(FILE* a, FILE* b, int ca, int cb, int n) {
         good += (fputc(ca, a) == ca) + (fputc(cb, b) == cb);
     return good;
 }
+
+/* 0 when fopen gave a stream (closed again), else the errno it left. */
+int stdio_open_error(const char* path, const char* mode) {
+    errno = 0;
+    FILE* f = fopen(path, mode);
+    if (f)
+        return fclose(f);
+    return errno;
+}

@@ -2,9 +2,11 @@
 // guest's Android log calls and the per-thread look-up cache.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include "core/args.h"
+#include "core/guest_space.h"
 #include "core/heap.h"
 #include "core/hle.h"
 #include "cpu_guest_code.h"
@@ -218,6 +221,42 @@ TEST_F(StdioStream, LookupFollowsTheGeneration) {
     EXPECT_EQ(guest_file_register(nullptr), 0u);
     std::fclose(first);
     std::fclose(second);
+}
+
+int open_descriptors() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d))
+            ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// Without guest memory for the record, fopen fails with ENOMEM and leaves no descriptor
+// open.
+TEST_F(StdioStream, FopenWithoutGuestMemory) {
+    GuestAddr path = guest_path("full.txt"), mode = guest_strdup("w");
+    const ChildResult r = run_child([&] {
+        std::thread t([&] {
+            // The thread's errno word and translations exist before the heap is full.
+            std::fprintf(stderr, "first %u\n", call_word("stdio_open_error", {path, mode}));
+            for (std::uint32_t size = 0x40000000; size >= 0x1000000; size /= 2)
+                while (guest_space_reserve(size) != 0) {
+                }
+            for (std::uint32_t size = 0x4000000; size >= 4; size /= 2)
+                while (guest_malloc(size) != 0) {
+                }
+            const int before = open_descriptors();
+            const std::uint32_t error = call_word("stdio_open_error", {path, mode});
+            std::fprintf(stderr, "full %u %d\n", error, open_descriptors() - before);
+        });
+        t.join();
+    });
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_NE(r.output.find("first 0\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("full " + std::to_string(ENOMEM) + " 0\n"), std::string::npos) << r.output;
+    guest_free(mode);
 }
 
 const char* const stdio_names[] = {
