@@ -123,6 +123,7 @@ void append_string(std::string& text, std::string& spec, int count, GuestVarargs
 std::string guest_format(GuestAddr format, GuestVarargs& args) {
     const char* p = guest_ptr<const char>(format);
     std::string text;
+    text.reserve(128);   // one allocation for most texts
     std::string spec;
     for (;;) {
         const char* percent = std::strchr(p, '%');
