@@ -21,7 +21,7 @@ namespace {
 // The fortify object size that stands for "unknown".
 constexpr std::uint32_t unknown_object_size = 0xFFFFFFFFu;
 
-std::string format_words(Cpu& cpu, int format, std::uint32_t first) {
+std::string format_words(Cpu& cpu, int format, int first) {
     GuestVarargs args = GuestVarargs::words(cpu, first);
     return guest_format(arg_word(cpu, format), args);
 }
