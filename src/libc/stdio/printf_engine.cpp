@@ -27,7 +27,7 @@ void append_number(std::string& s, T v, int base = 10) {
     s.append(b, r.ptr);
 }
 
-// The host's conversion of one value with the host specification; a failed conversion
+// The host's conversion of one value with the host format `spec`; a failed conversion
 // (negative answer) adds nothing, and the buffer is read up to its first zero byte.
 template <typename T>
 void append_converted(std::string& text, const std::string& spec, T value) {
