@@ -6,7 +6,10 @@
 #include <stddef.h>
 
 typedef struct __sFILE FILE;
+#ifndef RAVIX_GUEST_OFF_T
+#define RAVIX_GUEST_OFF_T
 typedef long off_t;
+#endif
 
 #define EOF (-1)
 #define SEEK_SET 0
