@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "core/fault_handler.h"
+#include "core/guest_code.h"
 #include "core/guest_space.h"
 #include "core/guest_stack.h"
 #include "core/jit_counters.h"
@@ -75,6 +77,7 @@ GuestAddr return_trap_address() {
     static const GuestAddr trap = [] {
         const GuestAddr page = guest_alloc_pages(0x1000);
         store_word(page, return_trap_instruction);
+        guest_code_add(page, 4);
         return page;
     }();
     return trap;
@@ -124,6 +127,8 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     // Guest code run for a handler does not change that handler's errno: the handlers
     // it calls have reported theirs to the guest already.
     KeepErrno keep_errno;
+    // The guest code is no part of a handler that called it: its faults are its own.
+    RunningHandler no_handler(nullptr);
     p->returned = 0;
     do {
         p->jit->Run();

@@ -10,6 +10,7 @@
 #include "core/call_guest.h"
 #include "core/cp15.h"
 #include "core/fault_handler.h"
+#include "core/guest_code.h"
 #include "core/guest_window.h"
 #include "core/hle.h"
 #include "core/jit_counters.h"
@@ -124,6 +125,8 @@ Cpu::Cpu() {
     // a block's first run, and later runs of a cached block compute with denormals.
     config.enable_cycle_counting = true;
     config.code_cache_size = 64 * 1024 * 1024;
+    for (std::size_t i = 0; i < 15; ++i)
+        config.coprocessors[i] = absent_coprocessor(static_cast<unsigned>(i));
     config.coprocessors[15] = std::make_shared<Cp15>(&tls);
     // dynarmic 6.4.5 types the mask as OptimizationFlag.
     config.optimizations = static_cast<Dynarmic::OptimizationFlag>(cpu_optimization_mask());
@@ -170,18 +173,30 @@ void cpu_clear_reservation(Cpu& cpu) {
         monitors[cpu.processor / cpu_monitor_processors]->ClearProcessor(cpu.processor % cpu_monitor_processors);
 }
 
+// Asked only while the JIT translates. Code comes only from guest code: loaded images'
+// executable segments, the thunks given out, the return trap, the helper page and what
+// the guest mapped as code; anywhere else there is no word, and the JIT raises the
+// guest's execute fault at that instruction.
 std::optional<std::uint32_t> Cpu::MemoryReadCode(Dynarmic::A32::VAddr vaddr) {
     jit_counters_code_fetch(vaddr);
     if (vaddr >= kuser_page)
         return kuser_code_word(vaddr);
     if (is_null_address(vaddr)) [[unlikely]]
         guest_bad_access(*this, "exec", vaddr);
+    switch (hle_thunk_fetch(vaddr)) {
+    case ThunkFetch::thunk: return load<std::uint32_t>(vaddr);
+    case ThunkFetch::no_thunk: return std::nullopt;
+    case ThunkFetch::outside: break;
+    }
+    if (!guest_code_contains(vaddr))
+        return std::nullopt;
     return load<std::uint32_t>(vaddr);
 }
 
 // 6.4.5 has no hook before an instruction's code is read; translation always proceeds.
-void Cpu::PreCodeTranslationHook(bool, Dynarmic::A32::VAddr pc, Dynarmic::A32::IREmitter&) {
+void Cpu::PreCodeTranslationHook(bool is_thumb, Dynarmic::A32::VAddr pc, Dynarmic::A32::IREmitter&) {
     jit_counters_translate(pc);
+    coprocessor_translating(is_thumb, pc);
 }
 
 std::uint64_t Cpu::GetTicksForCode(bool, Dynarmic::A32::VAddr vaddr, std::uint32_t) {
@@ -244,11 +259,17 @@ void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exce
         (*regs)[15] = pc + ((jit->Cpsr() & 0x20) ? 2 : 4);
         return;
     }
-    (*regs)[15] = pc;
+    if (exception == Dynarmic::A32::Exception::NoExecuteFault)
+        log_info("guest exec outside guest code at %08x", pc);
+    guest_exception(*this, pc, number);
+}
+
+void guest_exception(Cpu& cpu, GuestAddr pc, unsigned number) {
+    cpu.r(15) = pc;
     const Module* m = module_by_address(pc);
-    dump_cpu_state(*this);
+    dump_cpu_state(cpu);
     log_fatal("guest exception %d at pc=%08x (%s+%x) lr=%08x", static_cast<int>(number), pc, m ? m->name.c_str() : "?",
-              m ? pc - m->bias : 0, (*regs)[14]);
+              m ? pc - m->bias : 0, cpu.r(14));
 }
 
 void Cpu::InstructionSynchronizationBarrierRaised() {}

@@ -90,3 +90,6 @@ constexpr bool is_null_address(GuestAddr address) { return (address >> 16) == 0;
 void guest_null_read(Cpu& cpu, const char* kind, GuestAddr address);
 // A write or code fetch of `kind` at a bad address: info line, crash dump, fatal line.
 [[noreturn]] void guest_bad_access(Cpu& cpu, const char* kind, GuestAddr address);
+// A guest exception the runtime cannot continue from (number as dynarmic's Exception, 0
+// undefined instruction) at pc: crash dump, then the fatal line with module and lr.
+[[noreturn]] void guest_exception(Cpu& cpu, GuestAddr pc, unsigned number);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/elf_file.h"
+#include "core/guest_code.h"
 #include "core/guest_space.h"
 #include "core/log.h"
 #include "core/loader_internal.h"
@@ -115,6 +116,16 @@ void copy_segments(const Bytes& file, const Image& image) {
         if (elf::read32(ph + elf::p_type) == elf::pt_load)
             std::memcpy(image.base + image.offset(elf::read32(ph + elf::p_vaddr)),
                         file.data() + elf::read32(ph + elf::p_offset), elf::read32(ph + elf::p_filesz));
+    }
+}
+
+// The executable PT_LOAD segments become guest code: the only parts of the image that
+// the JIT may fetch from.
+void add_code_segments(const Bytes& file, const Image& image, GuestAddr base) {
+    for (std::uint32_t i = 0, n = program_header_count(file); i < n; ++i) {
+        const std::uint8_t* ph = program_header(file, i);
+        if (elf::read32(ph + elf::p_type) == elf::pt_load && (elf::read32(ph + elf::p_flags) & elf::pf_x))
+            guest_code_add(base + image.offset(elf::read32(ph + elf::p_vaddr)), elf::read32(ph + elf::p_memsz));
     }
 }
 
@@ -290,6 +301,7 @@ Module* elf_load(const char* path, const char* library_name) {
 
     Module* module = m.release();
     module_register(module);
+    add_code_segments(file, image, base);
     std::vector<std::uint32_t> values(module->nsyms);
     std::vector<std::uint8_t> states(module->nsyms);
     SymbolCache cache{values.data(), states.data()};

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "core/call_guest.h"
 #include "core/guest_stack.h"
 #include "core/guest_window.h"
 #include "core/log.h"
 #include "core/signal_context.h"
+
+thread_local const char* guest_running_handler __attribute__((tls_model("initial-exec"))) = nullptr;
 
 namespace {
 
@@ -69,31 +72,51 @@ void forward(int sig, siginfo_t* info, void* ucontext) {
     prev.sa_handler(sig);
 }
 
-[[noreturn]] void guest_fault(int sig, siginfo_t* info, Cpu& cpu) {
-    const auto a = reinterpret_cast<std::uintptr_t>(info->si_addr);
+// The guest address of a fault address in either view of the guest window.
+std::optional<std::uint32_t> guest_address_of(const void* fault_address) {
+    const auto a = reinterpret_cast<std::uintptr_t>(fault_address);
     const auto b = reinterpret_cast<std::uintptr_t>(alias);
-    std::uint64_t guest;
     if (a - b < alias_span)
-        guest = static_cast<std::uint32_t>(a - b);
-    else if (a <= 0xffffffffu)
-        guest = a;
-    else
+        return static_cast<std::uint32_t>(a - b);
+    if (a <= 0xffffffffu)
+        return static_cast<std::uint32_t>(a);
+    return std::nullopt;
+}
+
+[[noreturn]] void guest_fault(int sig, siginfo_t* info, Cpu& cpu, const char* handler) {
+    const std::optional<std::uint32_t> guest = guest_address_of(info->si_addr);
+    if (!guest)
         log_fatal("host fault at %p during a guest call (signal %d)", info->si_addr, sig);
-    const auto address = static_cast<std::uint32_t>(guest);
+    const std::uint32_t address = *guest;
     if (guest_stack_is_guard(address))
         log_info("guest stack overflow at %08x", address);
-    log_info("guest memory fault at %08x (signal %d)", address, sig);
+    if (handler)
+        log_info("guest memory fault at %08x in handler %s (signal %d)", address, handler, sig);
+    else
+        log_info("guest memory fault at %08x (signal %d)", address, sig);
     dump_cpu_state(cpu);
     log_fatal("guest null/bad pointer access %08x (%s)", address, "fault");
 }
 
+// True when pc lies in a loaded object (a shared library or the program), not in code
+// generated at run time (the JIT's, the Java VM's).
+bool in_loaded_object(std::uintptr_t pc) {
+    Dl_info info{};
+    return dladdr(reinterpret_cast<void*>(pc), &info) != 0;
+}
+
 void on_fault(int sig, siginfo_t* info, void* ucontext) {
     const std::uintptr_t pc = signal_context_pc(ucontext);
-    // Only faults of the runtime's own code are looked at; the thread-local is read
-    // after that test, never for faults of JIT code or of the Java VM.
+    // Faults of the runtime's own code, and faults at guest addresses while a handler
+    // runs; the other thread-locals are read only then, never for the JIT's or the Java
+    // VM's own faults outside handlers.
+    const char* handler = guest_running_handler;
     if (pc >= own_text_start && pc < own_text_end) {
         if (Cpu* cpu = current_cpu())
-            guest_fault(sig, info, *cpu);
+            guest_fault(sig, info, *cpu, handler);
+    } else if (handler && guest_address_of(info->si_addr) && in_loaded_object(pc)) {
+        if (Cpu* cpu = current_cpu())
+            guest_fault(sig, info, *cpu, handler);
     }
     forward(sig, info, ucontext);
 }

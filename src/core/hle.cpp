@@ -35,6 +35,8 @@ std::unordered_map<std::string, std::uint32_t>& thunk_index() {
     return m;
 }
 GuestAddr thunk_page = 0;
+// thunk_page for the JIT's code fetches, published once the page is filled.
+std::atomic<GuestAddr> fetch_page{0};
 bool keep_existing = false;
 
 void write_guest_word(GuestAddr a, std::uint32_t v) {
@@ -116,6 +118,15 @@ GuestAddr hle_thunk_page() {
     return thunk_page;
 }
 
+ThunkFetch hle_thunk_fetch(GuestAddr address) {
+    const GuestAddr page = fetch_page.load(std::memory_order_acquire);
+    const std::uint32_t offset = address - page;
+    if (page == 0 || offset >= hle_thunk_page_size)
+        return ThunkFetch::outside;
+    const std::uint32_t n = offset / 8;
+    return n != 0 && n < hle_thunk_entries.load(std::memory_order_acquire) ? ThunkFetch::thunk : ThunkFetch::no_thunk;
+}
+
 std::uint32_t hle_thunk_count() { return hle_thunk_entries.load(std::memory_order_acquire); }
 
 const ThunkEntry& hle_thunk_entry(std::uint32_t n) { return hle_thunk_table[n]; }
@@ -142,6 +153,7 @@ void hle_init() {
         // page stops the guest instead of sliding into the next thunk.
         for (GuestAddr a = thunk_page; a < thunk_page + hle_thunk_page_size; a += 4)
             write_guest_word(a, thunk_udf_word);
+        fetch_page.store(thunk_page, std::memory_order_release);
     }
     hle_set_trace(std::getenv("RAVIX_TRACE") != nullptr);
 

@@ -13,10 +13,10 @@ constexpr std::uint32_t hle_max_thunks = 8192;
 constexpr std::uint32_t hle_thunk_page_size = 0x10000;
 // ARM SVC #0 with the ARM-private cacheflush call number in r7.
 constexpr std::uint32_t guest_sys_cacheflush = 0xF0002;
-// A32 words of a thunk: SVC #n (n ORed in) and BX LR; unused slots hold UDF.
+// A32 words of a thunk: SVC #n (n ORed in) and BX LR; unused slots hold the filler.
 constexpr std::uint32_t thunk_svc_word = 0xEF000000;
 constexpr std::uint32_t thunk_bx_lr_word = 0xE12FFF1E;
-constexpr std::uint32_t thunk_udf_word = 0xE7F000F0;
+constexpr std::uint32_t thunk_udf_word = guest_undefined_filler;
 
 // One thunk; the thunk number is the index in the table.
 struct ThunkEntry {
@@ -55,6 +55,10 @@ bool hle_profiling();
 
 // Guest address of the thunk page, 0 before hle_init.
 GuestAddr hle_thunk_page();
+// What a code fetch at address finds in the thunk page: not the page, a thunk that was
+// given out (its two words), or a place that holds no thunk. Lock-free.
+enum class ThunkFetch { outside, thunk, no_thunk };
+ThunkFetch hle_thunk_fetch(GuestAddr address);
 // Number of thunk table entries, the unused entry 0 included (thunks are 1..count-1).
 std::uint32_t hle_thunk_count();
 // Entry n of the thunk table (n < hle_thunk_count()).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "core/fault_handler.h"
 #include "core/heap.h"
 #include "core/hle.h"
 #include "core/hle_table.h"
@@ -104,6 +105,7 @@ __attribute__((noinline)) void dispatch_slow(Cpu& cpu, ThunkEntry& e, HleHandler
     if (trace_on)
         log_info("-> %s(%x,%x,%x,%x)", e.name, cpu.r(0), cpu.r(1), cpu.r(2), cpu.r(3));
     errno = 0;
+    RunningHandler running(e.name);
     if (profiling_on)
         call_profiled(cpu, e, h);
     else
@@ -131,7 +133,10 @@ void hle_dispatch_svc(Cpu& cpu, std::uint32_t n) {
     if (!h || hooks_on) [[unlikely]]
         return dispatch_slow(cpu, e, h);
     errno = 0;
-    h(cpu);
+    {
+        RunningHandler running(e.name);
+        h(cpu);
+    }
     if (const int err = errno) [[unlikely]]
         store_guest_errno(err);
 }

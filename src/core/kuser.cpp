@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::uint32_t udf0 = 0xE7F000F0;
 constexpr std::uint32_t bx_lr = 0xE12FFF1E;
 
 std::atomic<std::uint32_t> cmpxchg64_thunk{0};
@@ -63,7 +62,7 @@ std::uint32_t kuser_code_word(GuestAddr address) {
             return fixed_word(offset & ~3u);
     }
     log_info("kuser: unknown helper %08x", address);
-    return udf0;
+    return guest_undefined_filler;
 }
 
 void kuser_map_data_page() {

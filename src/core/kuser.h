@@ -11,7 +11,7 @@ constexpr GuestAddr kuser_page = 0xffff0000;
 constexpr std::uint32_t kuser_helper_version = 5;
 
 // The instruction word a code fetch at address (>= kuser_page) sees; an unknown helper
-// address logs "kuser: unknown helper %08x" and gives UDF #0 (0xE7F000F0).
+// address logs "kuser: unknown helper %08x" and gives guest_undefined_filler.
 std::uint32_t kuser_code_word(GuestAddr address);
 // Maps the read-only data view of the page into the JIT's fast-memory window (once;
 // idempotent), so data reads see the same words as code fetches plus the version word.

@@ -17,6 +17,7 @@
 #include "core/hle.h"
 #include "core/kuser.h"
 #include "cpu_guest_code.h"
+#include "hle_support.h"
 #include "support.h"
 
 namespace {
@@ -99,8 +100,18 @@ TEST(Cp15, AnswersTlsReadAndBarriers) {
         {false, 0, CoprocReg::C13, CoprocReg::C1, 3},
         {false, 0, CoprocReg::C7, CoprocReg::C10, 5},
     };
+    // Everything else compiles to the call that raises the undefined-instruction exception.
+    const auto raises = [](const Cp15::Callback* cb) {
+        return cb && cb->function != nullptr && cb->user_arg.has_value() && *cb->user_arg != nullptr;
+    };
+    const auto undefined = [&](const auto& answer) {
+        if constexpr (requires { answer.has_value(); })
+            return answer.has_value() && raises(&*answer);
+        else
+            return raises(std::get_if<Cp15::Callback>(&answer));
+    };
     for (const auto& [two, opc1, crn, crm, opc2] : not_tls)
-        EXPECT_TRUE(std::holds_alternative<std::monostate>(cp.CompileGetOneWord(two, opc1, crn, crm, opc2)));
+        EXPECT_TRUE(undefined(cp.CompileGetOneWord(two, opc1, crn, crm, opc2)));
 
     for (auto [crm, opc2] : {std::pair{CoprocReg::C10, 5u}, {CoprocReg::C10, 4u}, {CoprocReg::C5, 4u}}) {
         auto send = cp.CompileSendOneWord(false, 0, CoprocReg::C7, crm, opc2);
@@ -110,22 +121,20 @@ TEST(Cp15, AnswersTlsReadAndBarriers) {
         EXPECT_EQ(*cb.user_arg, nullptr);
         EXPECT_EQ(cb.function(nullptr, 1, 2), 0u);
     }
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(cp.CompileSendOneWord(true, 0, CoprocReg::C7, CoprocReg::C10, 5)));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(cp.CompileSendOneWord(false, 1, CoprocReg::C7, CoprocReg::C10, 5)));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(cp.CompileSendOneWord(false, 0, CoprocReg::C13, CoprocReg::C0, 3)));
-    EXPECT_FALSE(cp.CompileInternalOperation(false, 0, CoprocReg::C0, CoprocReg::C0, CoprocReg::C0, 0).has_value());
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(cp.CompileSendTwoWords(false, 0, CoprocReg::C2)));
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(cp.CompileGetTwoWords(false, 0, CoprocReg::C14)));
-    EXPECT_FALSE(cp.CompileLoadWords(false, false, CoprocReg::C0, std::nullopt).has_value());
-    EXPECT_FALSE(cp.CompileStoreWords(false, false, CoprocReg::C0, std::nullopt).has_value());
+    EXPECT_TRUE(undefined(cp.CompileSendOneWord(true, 0, CoprocReg::C7, CoprocReg::C10, 5)));
+    EXPECT_TRUE(undefined(cp.CompileSendOneWord(false, 1, CoprocReg::C7, CoprocReg::C10, 5)));
+    EXPECT_TRUE(undefined(cp.CompileSendOneWord(false, 0, CoprocReg::C13, CoprocReg::C0, 3)));
+    EXPECT_TRUE(undefined(cp.CompileInternalOperation(false, 0, CoprocReg::C0, CoprocReg::C0, CoprocReg::C0, 0)));
+    EXPECT_TRUE(undefined(cp.CompileSendTwoWords(false, 0, CoprocReg::C2)));
+    EXPECT_TRUE(undefined(cp.CompileGetTwoWords(false, 0, CoprocReg::C14)));
+    EXPECT_TRUE(undefined(cp.CompileLoadWords(false, false, CoprocReg::C0, std::nullopt)));
+    EXPECT_TRUE(undefined(cp.CompileStoreWords(false, false, CoprocReg::C0, std::nullopt)));
 }
 
 TEST(Cp15, GuestBarriersRunAndTlsReadsTheWord) {
     // DMB through CP15 (mcr p15, 0, r0, c7, c10, 5) then TPIDRURO, hand-encoded.
     test_heap_init();
-    const GuestAddr code = guest_malloc(16);
-    const std::uint32_t words[] = {0xEE070FBA, 0xEE1D0F70, 0xE12FFF1E};
-    std::memcpy(host_ptr(code), words, sizeof words);
+    const GuestAddr code = guest_arm_words({0xEE070FBA, 0xEE1D0F70, 0xE12FFF1E});
     set_guest_tls(0x12345678);
     EXPECT_EQ(static_cast<std::uint32_t>(call_guest(code, nullptr, 0)), 0x12345678u);
 }
@@ -147,7 +156,7 @@ TEST(KernelHelpers, UnknownHelperAddressesLogAndAreUndefined) {
     for (GuestAddr a : {0xffff0ffcu, 0xffff0f58u, 0xffff0000u, 0xffff0fdcu, 0xffff0fa8u, 0xffff0fe8u}) {
         std::optional<std::uint32_t> word;
         const std::string log = capture_stderr([&] { word = cpu.MemoryReadCode(a); });
-        EXPECT_EQ(word, 0xE7F000F0u);
+        EXPECT_EQ(word, guest_undefined_filler);
         char expected[64];
         std::snprintf(expected, sizeof expected, "kuser: unknown helper %08x\n", a);
         EXPECT_NE(log.find(expected), std::string::npos) << log;
@@ -200,8 +209,7 @@ TEST(ExceptionsDeathTest, OthersAreFatal) {
         EXPECT_DEATH(call_guest(pc, nullptr, 0), expected) << fn;
     }
     // Outside every module: "?" and 0; the crash dump comes first.
-    const GuestAddr outside = guest_malloc(4);
-    *host_ptr(outside) = 0xE7F000F0;
+    const GuestAddr outside = guest_arm_words({0xE7F000F0});
     char expected[128];
     std::snprintf(expected, sizeof expected, "  pc %08x\n.*guest exception 0 at pc=%08x \\(\\?\\+0\\) lr=%08x", outside,
                   outside, return_trap_address());

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "core/guest_code.h"
 #include "core/guest_space.h"
 #include "core/loader_internal.h"
 #include "hle_support.h"
@@ -68,6 +69,7 @@ const Image& image() {
         m->base = i.base;
         m->span = i.span;
         module_register(m);
+        guest_code_add(i.base, i.span);
         return i;
     }();
     return loaded;

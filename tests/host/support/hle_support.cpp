@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/guest_code.h"
 #include "core/guest_space.h"
 #include "core/hle.h"
 #include "support.h"
@@ -27,6 +28,7 @@ GuestAddr guest_arm_words(const std::vector<std::uint32_t>& words) {
     if (next + size > end) {
         next = guest_alloc_pages(0x10000);
         end = next + 0x10000;
+        guest_code_add(next, 0x10000);
     }
     const GuestAddr a = next;
     std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)), words.data(), size);

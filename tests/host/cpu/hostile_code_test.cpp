@@ -1,0 +1,236 @@
+// Hostile guest code ends in the runtime's own answer: coprocessor instructions without a
+// register behind them, jumps into memory that holds no guest code (zero-filled heap,
+// unused thunk slots, unknown helper addresses) and wild pointers handed to handlers all
+// end in the crash dump and a fatal line, and the process aborts.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/call_guest.h"
+#include "core/cp15.h"
+#include "core/guest_code.h"
+#include "core/guest_space.h"
+#include "core/heap.h"
+#include "core/hle.h"
+#include "cpu_guest_code.h"
+#include "hle_support.h"
+#include "support.h"
+
+namespace {
+
+constexpr std::uint32_t bx_lr = 0xE12FFF1E;
+constexpr std::uint32_t mov_r0_1 = 0xE3A00001;
+constexpr std::uint32_t tls_read = 0xEE1D0F70;  // mrc p15, 0, r0, c13, c0, 3
+
+// Two Thumb half-words as they lie in memory, as one little-endian word.
+constexpr std::uint32_t thumb_pair(std::uint16_t first, std::uint16_t second) {
+    return static_cast<std::uint32_t>(second) << 16 | first;
+}
+
+std::string format(const char* fmt, std::uint32_t a, std::uint32_t b = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, fmt, a, b);
+    return text;
+}
+
+// Runs the guest call in a child; it must abort after writing every line, in order.
+void expect_guest_abort(GuestAddr entry, const std::vector<std::uint32_t>& args, const std::vector<std::string>& lines) {
+    const ChildResult r = run_child([&] {
+        call_guest(entry, args.data(), static_cast<int>(args.size()));
+        std::fprintf(stderr, "guest call returned\n");
+    });
+    EXPECT_FALSE(r.exited) << r.output;
+    EXPECT_EQ(r.signal, SIGABRT) << r.output;
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = r.output.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing \"" << line << "\" in\n" << r.output;
+        if (found != std::string::npos)
+            at = found + line.size();
+    }
+    EXPECT_NE(r.output.find("  pc "), std::string::npos) << r.output;  // the crash dump
+}
+
+struct CoprocessorCase {
+    const char* what;
+    bool thumb;
+    std::uint32_t memory_word;  // as stored
+    std::uint32_t instruction;  // as logged
+    unsigned coprocessor;
+};
+
+TEST(HostileCode, CoprocessorInstructionsWithoutARegisterAreUndefined) {
+    test_hle_init();
+    const CoprocessorCase cases[] = {
+        {"mrc p15, 0, r0, c0, c0, 0 (cpu id)", false, 0xEE100F10, 0xEE100F10, 15},
+        {"mcr p14, 0, r0, c0, c0, 0", false, 0xEE000E10, 0xEE000E10, 14},
+        {"ldc p5, c0, [r0]", false, 0xED900500, 0xED900500, 5},
+        {"cdp p7, 0, c0, c0, c0, 0", false, 0xEE000700, 0xEE000700, 7},
+        {"mrrc p15, 0, r0, r1, c2", false, 0xEC510F02, 0xEC510F02, 15},
+        {"mrc2 p3, 0, r0, c0, c0, 0", false, 0xFE100310, 0xFE100310, 3},
+        {"thumb mrc p15, 0, r0, c0, c0, 0", true, thumb_pair(0xEE10, 0x0F10), 0xEE100F10, 15},
+        {"thumb stc p9, c1, [r2]", true, thumb_pair(0xED82, 0x1900), 0xED821900, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A known CP15 read comes first, so the undefined one is the block's second.
+        const GuestAddr code = c.thumb ? guest_arm_words({thumb_pair(0x2001, 0xBF00),  // movs r0, #1; nop
+                                                          thumb_pair(0xEE1D, 0x0F70), c.memory_word,
+                                                          thumb_pair(0x4770, 0xBF00)})  // bx lr
+                                       : guest_arm_words({mov_r0_1, tls_read, c.memory_word, bx_lr});
+        const GuestAddr pc = code + 8;
+        expect_guest_abort(code | (c.thumb ? 1 : 0), {},
+                           {format("guest undefined instruction %08x at pc=%08x", c.instruction, pc) +
+                                format(" (coprocessor p%u)", c.coprocessor),
+                            format("  pc %08x", pc), format("guest exception 0 at pc=%08x (?+0)", pc)});
+    }
+}
+
+TEST(HostileCode, KnownCoprocessorAnswersAndSkippedConditionsStillRun) {
+    test_hle_init();
+    set_guest_tls(0x5eed);
+    // cmp r0, r0; mrcne p15, 0, r0, c0, c0, 0 (never executed); mrc TPIDRURO; bx lr
+    const GuestAddr code = guest_arm_words({0xE1500000, 0x1E100F10, tls_read, bx_lr});
+    EXPECT_EQ(static_cast<std::uint32_t>(call_guest(code, nullptr, 0)), 0x5eedu);
+}
+
+TEST(HostileCode, TheCoprocessorScanKnowsInstructionKinds) {
+    const std::pair<std::uint32_t, bool> arm[] = {
+        {0xEE100F10, true},  {0xED900500, true},  {0xEC510F02, true}, {0xFE100310, true},
+        {0xEEB00A40, false},  // vmov.f32 (cp10)
+        {0xED900B00, false},  // vldr d0 (cp11)
+        {0xE3A00001, false},  {0xFA000000, false},  // blx immediate
+    };
+    for (const auto& [word, expected] : arm)
+        EXPECT_EQ(is_coprocessor_instruction(false, word), expected) << std::hex << word;
+    const std::pair<std::uint32_t, bool> thumb[] = {
+        {0xEE100F10, true}, {0xFE100310, true}, {0xED821900, true},
+        {0xEF000000, false},  // Advanced SIMD data processing
+        {0xEE100A10, false},  // vmov r0, s0 (cp10)
+        {0xF000F800, false},  // bl
+    };
+    for (const auto& [word, expected] : thumb)
+        EXPECT_EQ(is_coprocessor_instruction(true, word), expected) << std::hex << word;
+}
+
+TEST(HostileCode, JumpsIntoZeroFilledHeapAreExecuteFaults) {
+    test_hle_init();
+    const GuestAddr zeros = guest_malloc(256 * 1024);
+    std::memset(host_ptr<char>(zeros), 0, 256 * 1024);
+    for (const bool thumb : {false, true}) {
+        SCOPED_TRACE(thumb ? "thumb" : "arm");
+        expect_guest_abort(zeros | (thumb ? 1 : 0), {},
+                           {format("guest exec outside guest code at %08x", zeros),
+                            format("guest exception 12 at pc=%08x", zeros)});
+    }
+}
+
+TEST(HostileCode, CodeRunningOffItsRangeFaultsAtTheFirstWordPast) {
+    test_hle_init();
+    const GuestAddr page = guest_alloc_pages(0x1000);
+    for (GuestAddr a = page; a < page + 0x1000; a += 4)
+        *host_ptr(a) = 0xE1A00000;  // mov r0, r0
+    guest_code_add(page, 0x800);
+    expect_guest_abort(page, {}, {format("guest exception 12 at pc=%08x", page + 0x800)});
+}
+
+TEST(HostileCode, RemovedCodeRangesNoLongerRun) {
+    test_hle_init();
+    const GuestAddr page = guest_alloc_pages(0x1000);
+    *host_ptr(page) = mov_r0_1;
+    *host_ptr(page + 4) = bx_lr;
+    guest_code_add(page, 0x1000);
+    EXPECT_EQ(static_cast<std::uint32_t>(call_guest(page, nullptr, 0)), 1u);
+    guest_code_remove(page, 0x1000);
+    invalidate_guest_code(page, 0x1000);
+    expect_guest_abort(page, {}, {format("guest exception 12 at pc=%08x", page)});
+}
+
+TEST(HostileCode, ThunkPagePlacesWithoutAThunkAreExecuteFaults) {
+    test_hle_init();
+    const GuestAddr page = hle_thunk_page();
+    const GuestAddr unused = page + 8 * (hle_thunk_count() + 16);
+    const std::pair<GuestAddr, bool> cases[] = {
+        {page, false}, {page, true}, {unused, false}, {unused, true}, {page + hle_thunk_page_size - 8, true}};
+    for (const auto& [a, thumb] : cases) {
+        SCOPED_TRACE(format("%08x thumb %u", a, thumb));
+        expect_guest_abort(a | (thumb ? 1 : 0), {}, {format("guest exception 12 at pc=%08x", a)});
+    }
+    // Fetches of given-out thunks still see their words.
+    const GuestAddr thunk = hle_resolve("strlen");
+    ASSERT_NE(thunk, 0u);
+    EXPECT_EQ(hle_thunk_fetch(thunk), ThunkFetch::thunk);
+    EXPECT_EQ(hle_thunk_fetch(thunk + 4), ThunkFetch::thunk);
+    EXPECT_EQ(hle_thunk_fetch(unused), ThunkFetch::no_thunk);
+    EXPECT_EQ(hle_thunk_fetch(page - 4), ThunkFetch::outside);
+    EXPECT_EQ(hle_thunk_fetch(page + hle_thunk_page_size), ThunkFetch::outside);
+}
+
+TEST(HostileCode, TheFillerIsUndefinedInBothStates) {
+    test_hle_init();
+    const GuestAddr filler = guest_arm_words({guest_undefined_filler, guest_undefined_filler});
+    for (const bool thumb : {false, true}) {
+        SCOPED_TRACE(thumb ? "thumb" : "arm");
+        expect_guest_abort(filler | (thumb ? 1 : 0), {}, {format("guest exception 0 at pc=%08x", filler)});
+    }
+    // Unknown helper addresses give the filler: ARM and Thumb jumps there end at once.
+    for (const bool thumb : {false, true}) {
+        SCOPED_TRACE(thumb ? "thumb helper" : "arm helper");
+        expect_guest_abort(0xffff0f00u | (thumb ? 1 : 0), {},
+                           {"kuser: unknown helper ffff0f00", "guest exception 0 at pc=ffff0f00"});
+    }
+}
+
+// An address in the guest window that nothing maps.
+GuestAddr unmapped_guest_address() {
+    constexpr GuestAddr wild = 0x00200000;
+    unsigned char v;
+    EXPECT_NE(mincore(reinterpret_cast<void*>(static_cast<std::uintptr_t>(wild)), 4096, &v), 0);
+    return wild;
+}
+
+TEST(HostileCode, WildPointersInHandlersAreTheGuestsFaults) {
+    test_hle_init();
+    const GuestAddr wild = unmapped_guest_address();
+    const GuestAddr buffer = guest_malloc(16);
+    struct Case {
+        const char* handler;
+        std::vector<std::uint32_t> args;
+    };
+    const Case cases[] = {
+        {"strlen", {wild}},
+        {"strncpy", {buffer, wild + 0x123, 8}},
+        {"memcpy", {buffer, wild, 16}},
+        {"memset", {wild + 8, 0, 16}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        const GuestAddr thunk = hle_resolve(c.handler);
+        ASSERT_NE(thunk, 0u);
+        const GuestAddr fault = c.args[0] == buffer ? c.args[1] : c.args[0];
+        expect_guest_abort(thunk, c.args,
+                           {format("guest memory fault at %08x in handler ", fault) + c.handler + " (signal 11)",
+                            "  pc ", format("guest null/bad pointer access %08x (fault)", fault)});
+    }
+}
+
+TEST(HostileCode, HandlersGuestCallbacksFaultAsGuestCode) {
+    test_hle_init();
+    // pthread_once's routine is guest code: its wild load is the JIT's fault, recompiled
+    // to the memory callbacks, not a fault of the handler.
+    const GuestAddr wild = unmapped_guest_address();
+    const GuestAddr routine = guest_arm_words({0xE59F0004, 0xE5900000, bx_lr, wild});  // ldr r0, =wild; ldr r0, [r0]
+    const GuestAddr once = guest_malloc(4);
+    *host_ptr(once) = 0;
+    ASSERT_NE(hle_resolve("pthread_once"), 0u);
+    expect_guest_abort(hle_resolve("pthread_once"), {once, routine},
+                       {format("guest memory fault at %08x (signal 11)", wild),
+                        format("guest null/bad pointer access %08x (fault)", wild)});
+}
+
+}  // namespace
