@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "core/call_guest.h"
+#include "core/guest_code.h"
 #include "core/heap.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 GuestAddr guest_words(std::initializer_list<std::uint32_t> words) {
     const GuestAddr a = guest_memalign(16, static_cast<std::uint32_t>(words.size() * 4));
     std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)), words.begin(), words.size() * 4);
+    guest_code_add(a, static_cast<std::uint32_t>(words.size() * 4));
     return a;
 }
 

@@ -1,0 +1,52 @@
+/* Guest code that tries to take the host down, one way per case number (the order of
+   the table in tests/jvm/hostile.cmake). Every case must end in the runtime's crash
+   dump and fatal line; none returns. */
+#include <jni.h>
+#include <stdlib.h>
+#include <string.h>
+
+void thumb_coprocessor_cpu_id(void);
+
+/* An address of the guest window that nothing maps. */
+#define WILD ((char*)0x00200000)
+
+typedef void (*Code)(void);
+
+static void jump(unsigned address) { ((Code)address)(); }
+
+/* The thunk page: __kuser_cmpxchg64 is thunk 1, its address is the helper page's word
+   at 0xffff0f64; the page's last slot is never given out. */
+static unsigned thunk_page(void) { return *(volatile unsigned*)0xffff0f64u - 8; }
+
+static unsigned zero_filled_heap(void) {
+    char* p = malloc(64 * 1024);
+    memset(p, 0, 64 * 1024);
+    return (unsigned)p;
+}
+
+static void bound_native(JNIEnv* env, jclass cls) { (void)env; (void)cls; }
+
+JNIEXPORT void Java_ravixtest_Hostile_run(JNIEnv* env, jclass cls, jint which) {
+    static char buffer[16];
+    unsigned word = 0;
+    switch (which) {
+    case 0: __asm__ volatile("mrc p15, 0, r0, c0, c0, 0" ::: "r0"); break;     /* CPU id */
+    case 1: __asm__ volatile(".inst 0xee000e10" ::: "memory"); break;         /* mcr p14, 0, r0, c0, c0, 0 */
+    case 2: __asm__ volatile("mov r0, %0\n.inst 0xed900500" ::"r"(buffer) : "r0", "memory"); break; /* ldc p5, c0, [r0] */
+    case 3: __asm__ volatile(".inst 0xee000700" ::: "memory"); break;         /* cdp p7, 0, c0, c0, c0, 0 */
+    case 4: thumb_coprocessor_cpu_id(); break;
+    case 5: jump(zero_filled_heap()); break;
+    case 6: jump(zero_filled_heap() | 1); break;
+    case 7: jump(thunk_page() + 0xfff0); break;
+    case 8: jump((thunk_page() + 0xfff8) | 1); break;
+    case 9: jump(0xffff0f00u | 1); break;
+    case 10: word = strlen(WILD); break;
+    case 11: strncpy(buffer, WILD + 0x123, 8); break;
+    case 12: {
+        JNINativeMethod method = {WILD, "()V", (void*)bound_native};
+        (*env)->RegisterNatives(env, cls, &method, 1);
+        break;
+    }
+    }
+    buffer[0] = (char)word;
+}

@@ -1,0 +1,41 @@
+# Hostile guest code booted in a real JVM (tests/guest/hostile): the real runtime beside
+# libhostile_arm32.so; each case must end within the runtime, in its crash dump and fatal
+# line with an abort, and never in a JVM crash report.
+set(hostile_dir ${CMAKE_BINARY_DIR}/jvm/hostile)
+add_custom_command(OUTPUT ${hostile_dir}/.stamp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${hostile_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ravix> ${hostile_dir}/libravix.so
+  COMMAND ${CMAKE_COMMAND} -E copy ${RAVIX_GUEST_DIR}/hostile/libhostile_arm32.so ${hostile_dir}/
+  COMMAND ${CMAKE_COMMAND} -E touch ${hostile_dir}/.stamp
+  DEPENDS ravix guest_hostile ${RAVIX_GUEST_DIR}/hostile/libhostile_arm32.so COMMENT "hostile JVM directory")
+add_custom_target(jvm_hostile ALL DEPENDS ${hostile_dir}/.stamp)
+
+set(pc "pc=[0-9a-f]{8}")
+set(in_lib "${pc} \\(libhostile\\.so\\+[0-9a-f]+\\)")
+# name | case number | options of run_jvm.sh, "^"-separated.
+set(hostile_cases
+  "coproc_cpu_id_arm|0|--line^guest undefined instruction ee100f10 at^--match^guest exception 0 at ${in_lib}"
+  "coproc_p14_arm|1|--line^guest undefined instruction ee000e10 at^--line^(coprocessor p14)^--match^guest exception 0 at ${in_lib}"
+  "coproc_ldc_p5_arm|2|--line^guest undefined instruction ed900500 at^--match^guest exception 0 at ${in_lib}"
+  "coproc_cdp_p7_arm|3|--line^guest undefined instruction ee000700 at^--match^guest exception 0 at ${in_lib}"
+  "coproc_cpu_id_thumb|4|--line^guest undefined instruction ee100f10 at^--match^guest exception 0 at ${in_lib}"
+  "heap_zeros_arm|5|--line^guest exec outside guest code at^--match^guest exception 12 at ${pc} \\(\\?\\+0\\)"
+  "heap_zeros_thumb|6|--line^guest exec outside guest code at^--match^guest exception 12 at ${pc} \\(\\?\\+0\\)"
+  "thunk_unused_arm|7|--match^guest exception 12 at ${pc} \\(\\?\\+0\\)"
+  "thunk_unused_thumb|8|--match^guest exception 12 at ${pc} \\(\\?\\+0\\)"
+  "kuser_unknown_thumb|9|--line^kuser: unknown helper ffff0f00^--line^guest exception 0 at pc=ffff0f00"
+  "wild_strlen|10|--line^guest memory fault at 00200000 in handler strlen (signal 11)^--line^guest null/bad pointer access 00200000 (fault)"
+  "wild_strncpy|11|--line^guest memory fault at 00200123 in handler strncpy (signal 11)^--line^guest null/bad pointer access 00200123 (fault)"
+  "wild_register_natives|12|--line^guest memory fault at 00200000 in handler JNIEnv::RegisterNatives (signal 11)^--line^guest null/bad pointer access 00200000 (fault)")
+foreach(entry ${hostile_cases})
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 name)
+  list(GET fields 1 number)
+  list(GET fields 2 options)
+  string(REPLACE "^" ";" options "${options}")
+  add_test(NAME jvm_hostile_${name} COMMAND ${RAVIX_RUN_JVM} --exit 134 ${options}
+    --line "Hostile: booted" --line "  pc " --no-line "Hostile: not reached"
+    --no-line "A fatal error has been detected by the Java Runtime Environment"
+    -- ravixtest.Hostile ${hostile_dir}/libravix.so ${number})
+  set_tests_properties(jvm_hostile_${name} PROPERTIES TIMEOUT 300)
+endforeach()
