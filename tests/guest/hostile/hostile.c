@@ -41,7 +41,7 @@ JNIEXPORT void Java_ravixtest_Hostile_run(JNIEnv* env, jclass cls, jint which) {
     case 8: jump((thunk_page() + 0xfff8) | 1); break;
     case 9: jump(0xffff0f00u | 1); break;
     case 10: word = strlen(WILD); break;
-    case 11: strncpy(buffer, WILD + 0x123, 8); break;
+    case 11: strncpy(buffer, WILD, 8); break;
     case 12: {
         JNINativeMethod method = {WILD, "()V", (void*)bound_native};
         (*env)->RegisterNatives(env, cls, &method, 1);

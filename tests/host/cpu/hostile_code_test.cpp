@@ -186,7 +186,8 @@ TEST(HostileCode, TheFillerIsUndefinedInBothStates) {
     }
 }
 
-// An address in the guest window that nothing maps.
+// An address in the guest window that nothing maps; page-aligned, since the host's string
+// functions may read or write a whole aligned word first, and the fault reports that.
 GuestAddr unmapped_guest_address() {
     constexpr GuestAddr wild = 0x00200000;
     unsigned char v;
@@ -204,9 +205,9 @@ TEST(HostileCode, WildPointersInHandlersAreTheGuestsFaults) {
     };
     const Case cases[] = {
         {"strlen", {wild}},
-        {"strncpy", {buffer, wild + 0x123, 8}},
+        {"strncpy", {buffer, wild, 8}},
         {"memcpy", {buffer, wild, 16}},
-        {"memset", {wild + 8, 0, 16}},
+        {"memset", {wild, 0, 16}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handler);
