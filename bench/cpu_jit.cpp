@@ -1,8 +1,10 @@
 // Guest code on the JIT: a compute loop and a memory loop (guest instructions per
-// second), exclusive increments, and the cost of one call of an empty guest function.
+// second), exclusive increments, the cost of one call of an empty guest function, and
+// of translating a small block again.
 #include <benchmark/benchmark.h>
 
 #include "core/call_guest.h"
+#include "core/guest_code.h"
 #include "core/heap.h"
 #include "cpu_guest_code.h"
 #include "support.h"
@@ -81,6 +83,27 @@ void BM_CallGuestSixArguments(benchmark::State& state) {
         benchmark::DoNotOptimize(call_guest(f, args, 6));
 }
 BENCHMARK(BM_CallGuestSixArguments);
+
+// Translation: the loop's code is invalidated before every call, so each call translates
+// it again; the guest-code fetch check runs here, once per fetched word, and never on
+// translated code (BM_GuestCompute).
+void BM_TranslateComputeLoop(benchmark::State& state) {
+    const GuestAddr f = guest_fn("compute_loop");
+    const std::uint32_t args[] = {1, 0};
+    for (auto _ : state) {
+        invalidate_guest_code(f & ~1u, 64);
+        benchmark::DoNotOptimize(call_guest(f, args, 2));
+    }
+}
+BENCHMARK(BM_TranslateComputeLoop);
+
+// The fetch check alone.
+void BM_GuestCodeContains(benchmark::State& state) {
+    const GuestAddr f = guest_fn("compute_loop");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(guest_code_contains(f));
+}
+BENCHMARK(BM_GuestCodeContains);
 
 }  // namespace
 
