@@ -1,10 +1,11 @@
 // Load time of a large guest library: 20000 exported functions, 50000 relocations
-// (30000 R_ARM_ABS32 against symbols, 20000 R_ARM_RELATIVE).
+// (30000 R_ARM_ABS32 against symbols, 20000 R_ARM_RELATIVE); and discovery's read of it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "core/elf_file.h"
 #include "core/hle.h"
 #include "core/loader.h"
 #include "support.h"
@@ -34,6 +35,24 @@ void BM_ElfLoadLargeLibrary(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(relocations) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
+
+// Discovery's DT_NEEDED read of the same library, beside a read of the whole file (what
+// discovery used to do).
+void BM_ReadNeededLargeLibrary(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(elf_read_needed(library.c_str()));
+}
+BENCHMARK(BM_ReadNeededLargeLibrary)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadWholeLargeLibrary(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(elf::read_file(library.c_str(), bytes));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ReadWholeLargeLibrary)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,11 @@
-// DT_NEEDED reader for library discovery. Works on the file bytes only; every structure
-// and name is bounds-checked against the file, and a file that is short or malformed
-// anywhere gives an empty list.
+// DT_NEEDED reader for library discovery. Reads only what it walks (the ELF header, the
+// program headers, the dynamic section and the names), not the whole file; every
+// structure and name is bounds-checked against the file, and a file that is short or
+// malformed anywhere gives an empty list.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <optional>
 
 #include "core/elf_file.h"
@@ -8,33 +13,93 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+// A file read piecewise through one window of its bytes.
+class FileWindow {
+public:
+    static constexpr std::uint32_t window_size = 16 * 1024;
 
-bool fits(const Bytes& file, std::uint64_t offset, std::uint64_t length) {
-    return offset <= file.size() && length <= file.size() - offset;
-}
+    explicit FileWindow(const char* path) : fd_(open(path, O_RDONLY | O_CLOEXEC)) {
+        struct stat st {};
+        if (fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_size >= 0)
+            size_ = static_cast<std::uint64_t>(st.st_size);
+    }
+    ~FileWindow() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FileWindow(const FileWindow&) = delete;
+    FileWindow& operator=(const FileWindow&) = delete;
+
+    bool opened() const { return fd_ >= 0; }
+    std::uint64_t size() const { return size_; }
+    bool fits(std::uint64_t offset, std::uint64_t length) const {
+        return offset <= size_ && length <= size_ - offset;
+    }
+
+    // The length bytes at offset (length <= window_size), or null when they lie past the
+    // end of the file or cannot be read.
+    const std::uint8_t* at(std::uint64_t offset, std::uint32_t length) {
+        if (!fits(offset, length))
+            return nullptr;
+        if (offset < start_ || offset + length > start_ + filled_) {
+            const std::uint64_t want = std::min<std::uint64_t>(window_size, size_ - offset);
+            const ssize_t got = pread(fd_, buffer_.data(), want, static_cast<off_t>(offset));
+            if (got < 0 || static_cast<std::uint64_t>(got) < length)
+                return nullptr;
+            start_ = offset;
+            filled_ = static_cast<std::uint64_t>(got);
+        }
+        return buffer_.data() + (offset - start_);
+    }
+
+    // The NUL-terminated text at offset; none when the file ends (or cannot be read)
+    // before its NUL.
+    std::optional<std::string> text_at(std::uint64_t offset) {
+        std::string text;
+        while (offset < size_) {
+            const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(window_size, size_ - offset));
+            const std::uint8_t* p = at(offset, length);
+            if (!p)
+                return std::nullopt;
+            if (const void* end = std::memchr(p, 0, length)) {
+                text.append(reinterpret_cast<const char*>(p), static_cast<const std::uint8_t*>(end) - p);
+                return text;
+            }
+            text.append(reinterpret_cast<const char*>(p), length);
+            offset += length;
+        }
+        return std::nullopt;
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_ = 0;
+    std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(window_size);
+    std::uint64_t start_ = 0;
+    std::uint64_t filled_ = 0;
+};
 
 // File offset of the string table named by the dynamic section at dyn, through the
 // PT_LOAD that holds its address (0 when none does); nullopt when the walk leaves the file.
-std::optional<std::uint32_t> strtab_offset(const Bytes& file, std::uint32_t phoff, std::uint32_t phnum,
-                                           std::uint32_t dyn) {
+std::optional<std::uint32_t> strtab_offset(FileWindow& file, const std::vector<std::uint8_t>& phdrs,
+                                           std::uint64_t dyn) {
     std::uint32_t offset = 0;
     for (std::uint64_t at = dyn;; at += elf::dyn_size) {
-        if (!fits(file, at, elf::dyn_size))
+        const std::uint8_t* entry = file.at(at, elf::dyn_size);
+        if (!entry)
             return std::nullopt;
-        const std::uint32_t tag = elf::read32(&file[at]);
+        const std::uint32_t tag = elf::read32(entry);
         if (tag == elf::dt_null)
             return offset;
         if (tag != elf::dt_strtab)
             continue;
-        const std::uint32_t address = elf::read32(&file[at + 4]);
+        const std::uint32_t address = elf::read32(entry + 4);
         offset = 0;
-        for (std::uint32_t i = 0; i < phnum; ++i) {
-            const std::uint8_t* ph = &file[phoff + i * elf::phdr_size];
-            const std::uint32_t vaddr = elf::read32(ph + elf::p_vaddr);
-            if (elf::read32(ph + elf::p_type) == elf::pt_load && address >= vaddr &&
-                address - vaddr < elf::read32(ph + elf::p_filesz)) {
-                offset = address - vaddr + elf::read32(ph + elf::p_offset);
+        for (std::size_t ph = 0; ph < phdrs.size(); ph += elf::phdr_size) {
+            const std::uint32_t vaddr = elf::read32(&phdrs[ph + elf::p_vaddr]);
+            if (elf::read32(&phdrs[ph + elf::p_type]) == elf::pt_load && address >= vaddr &&
+                address - vaddr < elf::read32(&phdrs[ph + elf::p_filesz])) {
+                offset = address - vaddr + elf::read32(&phdrs[ph + elf::p_offset]);
                 break;
             }
         }
@@ -43,42 +108,53 @@ std::optional<std::uint32_t> strtab_offset(const Bytes& file, std::uint32_t phof
 
 // Appends the DT_NEEDED names of the dynamic section at dyn; false when a structure or a
 // name lies outside the file.
-bool append_needed(const Bytes& file, std::uint32_t dyn, std::uint32_t strtab, std::vector<std::string>& names) {
+bool append_needed(FileWindow& file, std::uint64_t dyn, std::uint32_t strtab, std::vector<std::string>& names) {
     for (std::uint64_t at = dyn;; at += elf::dyn_size) {
-        if (!fits(file, at, elf::dyn_size))
+        const std::uint8_t* entry = file.at(at, elf::dyn_size);
+        if (!entry)
             return false;
-        const std::uint32_t tag = elf::read32(&file[at]);
+        const std::uint32_t tag = elf::read32(entry);
         if (tag == elf::dt_null)
             return true;
         if (tag != elf::dt_needed)
             continue;
-        const std::uint64_t name = static_cast<std::uint64_t>(strtab) + elf::read32(&file[at + 4]);
-        if (name >= file.size())
+        std::optional<std::string> name = file.text_at(static_cast<std::uint64_t>(strtab) + elf::read32(entry + 4));
+        if (!name)
             return false;
-        const void* end = std::memchr(&file[name], 0, file.size() - name);
-        if (!end)
-            return false;
-        names.emplace_back(reinterpret_cast<const char*>(&file[name]));
+        names.push_back(std::move(*name));
     }
 }
 
 }  // namespace
 
 std::vector<std::string> elf_read_needed(const char* path) {
-    Bytes file;
-    if (elf::read_file(path, file) != elf::ReadResult::ok || !elf::is_arm32_header(file))
+    FileWindow file(path);
+    // Offsets inside an ELF32 file are 32-bit: a larger file cannot be one.
+    if (!file.opened() || file.size() > 0xFFFFFFFFu)
         return {};
-    const std::uint32_t phoff = elf::read32(&file[elf::e_phoff]);
-    const std::uint32_t phnum = elf::read16(&file[elf::e_phnum]);
-    if (!fits(file, phoff, static_cast<std::uint64_t>(phnum) * elf::phdr_size))
+    const std::uint8_t* header = file.at(0, elf::ehdr_size);
+    if (!header || !elf::is_arm32_header(std::vector<std::uint8_t>(header, header + elf::ehdr_size)))
         return {};
+    const std::uint32_t phoff = elf::read32(header + elf::e_phoff);
+    const std::uint32_t phnum = elf::read16(header + elf::e_phnum);
+    const std::uint64_t phsize = static_cast<std::uint64_t>(phnum) * elf::phdr_size;
+    if (!file.fits(phoff, phsize))
+        return {};
+    std::vector<std::uint8_t> phdrs(phsize);
+    for (std::uint64_t done = 0; done < phsize;) {
+        const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(FileWindow::window_size, phsize - done));
+        const std::uint8_t* p = file.at(phoff + done, piece);
+        if (!p)
+            return {};
+        std::memcpy(phdrs.data() + done, p, piece);
+        done += piece;
+    }
     std::vector<std::string> names;
-    for (std::uint32_t i = 0; i < phnum; ++i) {
-        const std::uint8_t* ph = &file[phoff + i * elf::phdr_size];
-        if (elf::read32(ph + elf::p_type) != elf::pt_dynamic)
+    for (std::size_t ph = 0; ph < phdrs.size(); ph += elf::phdr_size) {
+        if (elf::read32(&phdrs[ph + elf::p_type]) != elf::pt_dynamic)
             continue;
-        const std::uint32_t dyn = elf::read32(ph + elf::p_offset);
-        const std::optional<std::uint32_t> strtab = strtab_offset(file, phoff, phnum, dyn);
+        const std::uint32_t dyn = elf::read32(&phdrs[ph + elf::p_offset]);
+        const std::optional<std::uint32_t> strtab = strtab_offset(file, phdrs, dyn);
         if (!strtab || !append_needed(file, dyn, *strtab, names))
             return {};
     }
