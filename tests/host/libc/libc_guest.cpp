@@ -114,9 +114,13 @@ std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32
     return call_guest(libc_test_symbol(name), words.data(), static_cast<int>(words.size()));
 }
 
-void run_guest_checks(const char* name) {
+void run_guest_checks(const char* name) { run_guest_checks(libc_test_module(), name); }
+
+void run_guest_checks(const Module& module, const char* name) {
+    const GuestAddr f = module_lookup_symbol(module, name);
+    ASSERT_NE(f, 0u) << module.name << ": " << name;
     reported_checks = 0;
-    auto made = static_cast<std::int32_t>(call_libc_test(name));
+    auto made = static_cast<std::int32_t>(call_guest(f, nullptr, 0));
     EXPECT_GT(made, 0) << name;
     EXPECT_EQ(reported_checks, made) << name;
 }
