@@ -4,6 +4,7 @@
 // times in the process; the minimum divided by -1 gives the minimum with remainder 0.
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/call_guest.h"
 #include "core/cpu.h"
@@ -31,12 +32,14 @@ struct Division {
     U quotient, remainder;
 };
 
-// Signed division truncating toward zero, with d == -1 done as a negation in unsigned
-// arithmetic (the minimum stays the minimum); d is not 0.
+// n / d and n % d truncating toward zero, d not 0. A signed d == -1 is a negation in
+// unsigned arithmetic (the minimum stays the minimum, remainder 0).
 template <typename S, typename U>
-Division<U> divide_signed(U n, U d) {
-    if (static_cast<S>(d) == -1)
-        return {static_cast<U>(U{0} - n), 0};
+Division<U> divide(U n, U d) {
+    if constexpr (std::is_signed_v<S>) {
+        if (static_cast<S>(d) == -1)
+            return {static_cast<U>(U{0} - n), 0};
+    }
     const S sn = static_cast<S>(n), sd = static_cast<S>(d);
     return {static_cast<U>(sn / sd), static_cast<U>(sn % sd)};
 }
@@ -47,80 +50,46 @@ void set_pair(Cpu& cpu, int i, std::uint64_t v) {
     cpu.r(i + 1) = static_cast<std::uint32_t>(v >> 32);
 }
 
-void h_idiv(Cpu& cpu) {
+// __aeabi_idiv, __aeabi_uidiv: r0 = r0 / r1.
+template <typename S>
+void h_div32(Cpu& cpu) {
     const std::uint32_t n = cpu.r(0), d = cpu.r(1);
     if (d == 0) [[unlikely]] {
         division_by_zero();
         cpu.r(0) = 0;
         return;
     }
-    cpu.r(0) = divide_signed<std::int32_t>(n, d).quotient;
+    cpu.r(0) = divide<S>(n, d).quotient;
 }
 
-void h_uidiv(Cpu& cpu) {
+// __aeabi_idivmod, __aeabi_uidivmod: r0 = quotient, r1 = remainder (the dividend for /0).
+template <typename S>
+void h_divmod32(Cpu& cpu) {
     const std::uint32_t n = cpu.r(0), d = cpu.r(1);
-    if (d == 0) [[unlikely]] {
+    const Division<std::uint32_t> q = d != 0 ? divide<S>(n, d) : Division<std::uint32_t>{0, n};
+    if (d == 0) [[unlikely]]
         division_by_zero();
-        cpu.r(0) = 0;
-        return;
-    }
-    cpu.r(0) = n / d;
-}
-
-void h_idivmod(Cpu& cpu) {
-    const std::uint32_t n = cpu.r(0), d = cpu.r(1);
-    if (d == 0) [[unlikely]] {
-        division_by_zero();
-        cpu.r(0) = 0;
-        cpu.r(1) = n;
-        return;
-    }
-    const Division<std::uint32_t> q = divide_signed<std::int32_t>(n, d);
     cpu.r(0) = q.quotient;
     cpu.r(1) = q.remainder;
 }
 
-void h_uidivmod(Cpu& cpu) {
-    const std::uint32_t n = cpu.r(0), d = cpu.r(1);
-    if (d == 0) [[unlikely]] {
-        division_by_zero();
-        cpu.r(0) = 0;
-        cpu.r(1) = n;
-        return;
-    }
-    cpu.r(0) = n / d;
-    cpu.r(1) = n % d;
-}
-
-void h_ldivmod(Cpu& cpu) {
+// __aeabi_ldivmod, __aeabi_uldivmod: r0:r1 = quotient, r2:r3 = remainder. For /0 the
+// signed form answers the dividend as remainder, the unsigned form 0.
+template <typename S>
+void h_divmod64(Cpu& cpu) {
     const std::uint64_t n = pair(cpu, 0), d = pair(cpu, 2);
-    if (d == 0) [[unlikely]] {
+    const Division<std::uint64_t> q =
+        d != 0 ? divide<S>(n, d) : Division<std::uint64_t>{0, std::is_signed_v<S> ? n : 0};
+    if (d == 0) [[unlikely]]
         division_by_zero();
-        set_pair(cpu, 0, 0);
-        set_pair(cpu, 2, n);
-        return;
-    }
-    const Division<std::uint64_t> q = divide_signed<std::int64_t>(n, d);
     set_pair(cpu, 0, q.quotient);
     set_pair(cpu, 2, q.remainder);
 }
 
-// The unsigned 64-bit form answers a zero remainder, not the dividend.
-void h_uldivmod(Cpu& cpu) {
-    const std::uint64_t n = pair(cpu, 0), d = pair(cpu, 2);
-    if (d == 0) [[unlikely]] {
-        division_by_zero();
-        set_pair(cpu, 0, 0);
-        set_pair(cpu, 2, 0);
-        return;
-    }
-    set_pair(cpu, 0, n / d);
-    set_pair(cpu, 2, n % d);
-}
-
 const HandlerRow division_rows[] = {
-    {"__aeabi_idiv", h_idiv},         {"__aeabi_uidiv", h_uidiv},       {"__aeabi_idivmod", h_idivmod},
-    {"__aeabi_uidivmod", h_uidivmod}, {"__aeabi_ldivmod", h_ldivmod},   {"__aeabi_uldivmod", h_uldivmod},
+    {"__aeabi_idiv", h_div32<std::int32_t>},         {"__aeabi_uidiv", h_div32<std::uint32_t>},
+    {"__aeabi_idivmod", h_divmod32<std::int32_t>},   {"__aeabi_uidivmod", h_divmod32<std::uint32_t>},
+    {"__aeabi_ldivmod", h_divmod64<std::int64_t>},   {"__aeabi_uldivmod", h_divmod64<std::uint64_t>},
 };
 
 }  // namespace

@@ -140,88 +140,56 @@ TEST(LibcMath, LibmForwardsGiveTheHostResultBitForBit) {
             expect_host_result<float>("ldexpf", [](float v, int n) { return std::ldexp(v, n); }, x, e);
 }
 
-// A guest block of 4 words, filled with a marker, that a pointer result goes into at
-// offset 4: the bytes around the result must keep the marker.
-struct OutBlock {
-    GuestAddr base = guest_malloc(32);
-    OutBlock() { std::memset(host_ptr<std::uint8_t>(base), 0xA5, 32); }
-    ~OutBlock() { guest_free(base); }
-    GuestAddr at(int i) const { return base + 4 + 12 * static_cast<GuestAddr>(i); }  // i = 0, 1
-    template <typename T>
-    T value(int i) const {
-        T v;
-        std::memcpy(&v, host_ptr<std::uint8_t>(at(i)), sizeof v);
-        return v;
-    }
-    // Every byte outside the results (size bytes at at(0) and, with two, at at(1)) is the marker.
-    bool untouched_besides(std::uint32_t size, int results) const {
-        const auto* p = host_ptr<std::uint8_t>(base);
-        for (std::uint32_t i = 0; i < 32; ++i) {
-            const bool inside = (i >= 4 && i < 4 + size) || (results == 2 && i >= 16 && i < 16 + size);
-            if (!inside && p[i] != 0xA5)
-                return false;
+// Calls name with args and then the guest addresses of stored.size() result slots of a
+// block filled with a marker; checks the result registers (r0:r1 for a double, r0 for a
+// float; for a void function r0:r1 keep the argument), each stored value and that every
+// other byte of the block keeps the marker.
+template <typename R, typename T>
+void expect_stored(const char* name, Words args, R want, std::vector<T> stored, const std::string& what) {
+    constexpr std::uint32_t block = 32, slot = 12;
+    const GuestAddr base = guest_malloc(block);
+    std::memset(host_ptr<std::uint8_t>(base), 0xA5, block);
+    for (std::size_t n = 0; n < stored.size(); ++n)
+        args.push_back(base + 4 + slot * static_cast<std::uint32_t>(n));
+    const std::uint64_t got = call_import(name, args);
+    if constexpr (std::is_same_v<R, float>)
+        EXPECT_EQ(static_cast<std::uint32_t>(got), bits(want)) << name << " " << what;
+    else
+        EXPECT_EQ(got, bits(want)) << name << " " << what;
+    const auto* p = host_ptr<std::uint8_t>(base);
+    for (std::size_t n = 0; n < stored.size(); ++n)
+        EXPECT_EQ(std::memcmp(p + 4 + slot * n, &stored[n], sizeof(T)), 0) << name << " " << what << " result " << n;
+    for (std::uint32_t i = 0; i < block; ++i) {
+        const std::uint32_t in_slot = (i - 4) % slot, slot_index = (i - 4) / slot;
+        if (i < 4 || slot_index >= stored.size() || in_slot >= sizeof(T)) {
+            EXPECT_EQ(p[i], 0xA5) << name << " " << what << " byte " << i;
         }
-        return true;
     }
-};
+    guest_free(base);
+}
 
 TEST(LibcMath, PointerResultsAreWrittenAtTheGuestAddresses) {
     libc_test_module();
     for (double x : doubles) {
         const std::string what = std::to_string(x);
-        {
-            OutBlock out;
-            int e = 0;
-            const double want = std::frexp(x, &e);
-            Words w = words(x);
-            w.push_back(out.at(0));
-            EXPECT_EQ(call_import("frexp", w), bits(want)) << what;
-            EXPECT_EQ(out.value<std::int32_t>(0), e) << what;
-            EXPECT_TRUE(out.untouched_besides(4, 1)) << what;
-        }
-        {
-            OutBlock out;
-            double integral = 0;
-            const double want = std::modf(x, &integral);
-            Words w = words(x);
-            w.push_back(out.at(0));
-            EXPECT_EQ(call_import("modf", w), bits(want)) << what;
-            EXPECT_EQ(bits(out.value<double>(0)), bits(integral)) << what;
-            EXPECT_TRUE(out.untouched_besides(8, 1)) << what;
-        }
-        {
-            OutBlock out;
-            double s = 0, c = 0;
-            sincos(x, &s, &c);
-            Words w = words(x);
-            w.push_back(out.at(0));
-            w.push_back(out.at(1));
-            const std::uint64_t regs = call_import("sincos", w);
-            EXPECT_EQ(regs, bits(x)) << what << ": sincos leaves r0:r1 alone";
-            EXPECT_EQ(bits(out.value<double>(0)), bits(s)) << what;
-            EXPECT_EQ(bits(out.value<double>(1)), bits(c)) << what;
-            EXPECT_TRUE(out.untouched_besides(8, 2)) << what;
-        }
+        int e = 0;
+        const double fraction = std::frexp(x, &e);
+        expect_stored("frexp", words(x), fraction, std::vector<std::int32_t>{e}, what);
+        double integral = 0;
+        const double part = std::modf(x, &integral);
+        expect_stored("modf", words(x), part, std::vector<double>{integral}, what);
+        double s = 0, c = 0;
+        sincos(x, &s, &c);
+        expect_stored("sincos", words(x), x, std::vector<double>{s, c}, what);
     }
     for (float x : floats) {
         const std::string what = std::to_string(x);
-        {
-            OutBlock out;
-            float integral = 0;
-            const float want = std::modf(x, &integral);
-            EXPECT_EQ(static_cast<std::uint32_t>(call_import("modff", {bits(x), out.at(0)})), bits(want)) << what;
-            EXPECT_EQ(bits(out.value<float>(0)), bits(integral)) << what;
-            EXPECT_TRUE(out.untouched_besides(4, 1)) << what;
-        }
-        {
-            OutBlock out;
-            float s = 0, c = 0;
-            sincosf(x, &s, &c);
-            call_import("sincosf", {bits(x), out.at(0), out.at(1)});
-            EXPECT_EQ(bits(out.value<float>(0)), bits(s)) << what;
-            EXPECT_EQ(bits(out.value<float>(1)), bits(c)) << what;
-            EXPECT_TRUE(out.untouched_besides(4, 2)) << what;
-        }
+        float integral = 0;
+        const float part = std::modf(x, &integral);
+        expect_stored("modff", words(x), part, std::vector<float>{integral}, what);
+        float s = 0, c = 0;
+        sincosf(x, &s, &c);
+        expect_stored("sincosf", words(x), x, std::vector<float>{s, c}, what);
     }
     for (const char* tag : {"", "0x15", "nonsense"}) {
         const GuestAddr text = guest_strdup(tag);
