@@ -115,21 +115,24 @@ const F1 f1_rows[] = {F1_ROW(sinf), F1_ROW(cosf), F1_ROW(acosf), F1_ROW(log10f),
                       F1_ROW(atanf), F1_ROW(expf), F1_ROW(logf), F1_ROW(cbrtf), F1_ROW(log2f)};
 const F2 f2_rows[] = {F2_ROW(atan2f), F2_ROW(powf), F2_ROW(fmodf), F2_ROW(hypotf)};
 
+// Every row with every value (one argument) or every pair of values (two arguments).
+template <typename T, typename Rows, typename Values>
+void expect_rows(const Rows& rows, const Values& values) {
+    for (const auto& r : rows)
+        for (T x : values) {
+            if constexpr (requires { r.host(x); })
+                expect_host_result<T>(r.name, r.host, x);
+            else
+                for (T y : values)
+                    expect_host_result<T>(r.name, r.host, x, y);
+        }
+}
+
 TEST(LibcMath, LibmForwardsGiveTheHostResultBitForBit) {
-    for (const D1& r : d1_rows)
-        for (double x : doubles)
-            expect_host_result<double>(r.name, r.host, x);
-    for (const D2& r : d2_rows)
-        for (double x : pair_doubles)
-            for (double y : pair_doubles)
-                expect_host_result<double>(r.name, r.host, x, y);
-    for (const F1& r : f1_rows)
-        for (float x : floats)
-            expect_host_result<float>(r.name, r.host, x);
-    for (const F2& r : f2_rows)
-        for (float x : pair_floats)
-            for (float y : pair_floats)
-                expect_host_result<float>(r.name, r.host, x, y);
+    expect_rows<double>(d1_rows, doubles);
+    expect_rows<double>(d2_rows, pair_doubles);
+    expect_rows<float>(f1_rows, floats);
+    expect_rows<float>(f2_rows, pair_floats);
     for (double x : doubles)
         for (int e : exponents) {
             expect_host_result<double>("ldexp", [](double v, int n) { return std::ldexp(v, n); }, x, e);
