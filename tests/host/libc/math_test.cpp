@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -64,6 +65,14 @@ std::uint64_t call_import(const char* name, Words w) {
     return call_guest(thunk, w.data(), 4);
 }
 
+// A value as the messages show it: doubles and floats in hexadecimal notation.
+std::string text(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%a", v);
+    return b;
+}
+std::string text(int v) { return std::to_string(v); }
+
 const double inf = std::numeric_limits<double>::infinity();
 const float inff = std::numeric_limits<float>::infinity();
 const double qnan = std::numeric_limits<double>::quiet_NaN();
@@ -88,7 +97,7 @@ void expect_host_result(const char* name, Host host, A... args) {
     const int want_errno = errno;
     const std::uint64_t got = call_import(name, words(args...));
     std::string what = name;
-    ((what += " " + std::to_string(args)), ...);
+    ((what += " " + text(args)), ...);
     if constexpr (std::is_same_v<R, double>)
         EXPECT_EQ(got, bits(want)) << what;
     else
@@ -174,7 +183,7 @@ void expect_stored(const char* name, Words args, R want, std::vector<T> stored, 
 TEST(LibcMath, PointerResultsAreWrittenAtTheGuestAddresses) {
     libc_test_module();
     for (double x : doubles) {
-        const std::string what = std::to_string(x);
+        const std::string what = text(x);
         int e = 0;
         const double fraction = std::frexp(x, &e);
         expect_stored("frexp", words(x), fraction, std::vector<std::int32_t>{e}, what);
@@ -186,7 +195,7 @@ TEST(LibcMath, PointerResultsAreWrittenAtTheGuestAddresses) {
         expect_stored("sincos", words(x), x, std::vector<double>{s, c}, what);
     }
     for (float x : floats) {
-        const std::string what = std::to_string(x);
+        const std::string what = text(x);
         float integral = 0;
         const float part = std::modf(x, &integral);
         expect_stored("modff", words(x), part, std::vector<float>{integral}, what);
