@@ -32,3 +32,18 @@ void register_stdio_misc_handlers();
 // __swbuf, fileno, rewind, clearerr, tmpfile, popen, pclose, __android_log_buf_write and
 // vasprintf, asprintf, the vsnprintf/vsprintf fortify forms, vsscanf (extras family).
 void register_stdio_extras_handlers();
+// libm forwards (src/libc/math/libm.cpp), one set per family.
+void register_libm_handlers();
+void register_libm_misc();
+void register_libm_extras();
+// sqrt, the roundings, fabs, fmax/fmin, isnan done inline (src/libc/math/inline_ops.cpp).
+void register_inline_math_handlers();
+void register_inline_math_misc();
+void register_inline_math_extras();
+// The EABI soft-float helpers (libc) and the classification helpers (misc).
+void register_soft_float_handlers();
+void register_classify_misc();
+// The EABI integer-division helpers (libc).
+void register_division_handlers();
+// rand, srand, lrand48, srand48 (libc).
+void register_random_handlers();

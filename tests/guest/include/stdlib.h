@@ -22,4 +22,9 @@ float strtof(const char* s, char** endptr);
 long double strtold(const char* s, char** endptr);
 int mbtowc(wchar_t* pwc, const char* s, size_t n);
 
+int rand(void);
+void srand(unsigned seed);
+long lrand48(void);
+void srand48(long seed);
+
 #endif

@@ -116,8 +116,15 @@ std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32
 }
 
 void run_guest_checks(const char* name, std::initializer_list<std::uint32_t> args) {
+    run_guest_checks(libc_test_module(), name, args);
+}
+
+void run_guest_checks(const Module& module, const char* name, std::initializer_list<std::uint32_t> args) {
+    const GuestAddr f = module_lookup_symbol(module, name);
+    ASSERT_NE(f, 0u) << module.name << ": " << name;
+    std::vector<std::uint32_t> words(args);
     reported_checks = 0;
-    auto made = static_cast<std::int32_t>(call_libc_test(name, args));
+    auto made = static_cast<std::int32_t>(call_guest(f, words.data(), static_cast<int>(words.size())));
     EXPECT_GT(made, 0) << name;
     EXPECT_EQ(reported_checks, made) << name;
 }
