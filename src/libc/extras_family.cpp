@@ -76,4 +76,7 @@ void hle_register_extras() {
     register_wide_extras();
     register_locale_extras();
     register_pthread_extras_handlers();
+    register_time_extras();
+    register_process_extras();
+    register_identity_extras();
 }

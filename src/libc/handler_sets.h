@@ -27,3 +27,21 @@ void register_locale_handlers();
 void register_locale_extras();
 // Builds the guest's localeconv record (extras registration, before its handlers).
 void build_lconv_record();
+// Time, clocks, calendar records, strftime, sleeps, getrusage (libc family).
+void register_time_handlers();
+// nanosleep (misc family).
+void register_time_misc();
+// difftime, tzset, gmtime_r, strptime (extras family).
+void register_time_extras();
+// Fatal stops, signal and exit-hook answers (libc family).
+void register_process_handlers();
+// __assert2, __assert (misc family).
+void register_process_misc();
+// Process control, signals, scheduling and thread-attribute answers (extras family).
+void register_process_extras();
+// __errno, getenv, ids, syscall (libc family).
+void register_identity_handlers();
+// sysconf (misc family).
+void register_identity_misc();
+// uname, gethostname, properties, getauxval, further ids (extras family).
+void register_identity_extras();

@@ -48,4 +48,7 @@ void hle_register_libc() {
     register_ctype_handlers();
     register_wide_handlers();
     register_locale_handlers();
+    register_time_handlers();
+    register_process_handlers();
+    register_identity_handlers();
 }
