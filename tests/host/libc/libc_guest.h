@@ -16,6 +16,8 @@ std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32
 // Runs a table-driven guest test function: every check it makes arrives at the harness
 // (a mismatch is a test failure there) and their number is the function's result.
 void run_guest_checks(const char* name);
+// The harness's own __errno, registered before hle_init, which the runtime's replaces.
+void harness_errno(Cpu& cpu);
 // Registers the signature-probe imports (args_test.cpp); called before hle_init.
 void register_signature_imports();
 // Registers the forwarding-adapter imports (forward_test.cpp); called before hle_init.
