@@ -162,6 +162,31 @@ TEST_F(LibcProcess, VoidHandlersLeaveR0) {
     }
 }
 
+// Every handler name of the time, process and identity sets.
+const char* const handler_names[] = {
+    // libc
+    "time", "gettimeofday", "clock_gettime", "localtime", "gmtime", "localtime_r", "mktime", "strftime", "sleep",
+    "usleep", "getrusage", "__errno", "abort", "exit", "raise", "bsd_signal", "signal", "getenv", "getpid", "getuid",
+    "getpwuid", "syscall", "__cxa_atexit", "__aeabi_atexit", "atexit", "__cxa_finalize", "__cxa_pure_virtual",
+    "__stack_chk_fail", "__google_potentially_blocking_region_begin", "__google_potentially_blocking_region_end",
+    // misc
+    "nanosleep", "__assert2", "__assert", "sysconf",
+    // extras
+    "difftime", "tzset", "gmtime_r", "strptime", "fesetround", "sysinfo", "fork", "execv", "execve", "execvp",
+    "system", "waitpid", "kill", "pthread_kill", "_exit", "sigaction", "sigaltstack", "prctl", "ptrace", "geteuid",
+    "getppid", "setuid", "setgid", "getpwnam", "getpriority", "setpriority", "gethostname", "uname",
+    "__system_property_get", "getauxval", "__register_atfork", "getopt_long", "sched_yield", "sched_get_priority_max",
+    "sched_get_priority_min", "sched_getparam", "sched_getscheduler", "pthread_getschedparam",
+    "pthread_setschedparam", "pthread_attr_getstack", "pthread_attr_getstacksize", "epoll_ctl", "epoll_wait",
+    "eventfd",
+};
+
+TEST_F(LibcProcess, HandlerNamesRegistered) {
+    EXPECT_EQ(sizeof handler_names / sizeof handler_names[0], 11u + 19u + 1u + 3u + 4u + 40u);
+    for (const char* name : handler_names)
+        EXPECT_NE(hle_resolve(name), 0u) << name;
+}
+
 // --- syscall() and the raw call: one dispatch, two return conventions
 
 struct SyscallCase {
