@@ -128,6 +128,10 @@ TEST_F(LibcProcess, GetenvReadsTheHostEnvironment) {
     setenv("RAVIX_TEST_GUEST_ENV", "", 1);
     EXPECT_EQ(call32("libc_getenv", {name}), first);
     EXPECT_STREQ(guest_ptr<const char>(first), "");
+    // strerror answers in the same buffer.
+    const std::uint32_t enoent[1] = {2};
+    EXPECT_EQ(static_cast<GuestAddr>(call_guest(hle_resolve("strerror"), enoent, 1)), first);
+    EXPECT_STREQ(guest_ptr<const char>(first), std::strerror(2));
     unsetenv("RAVIX_TEST_GUEST_ENV");
     guest_free(name);
 }
