@@ -79,4 +79,7 @@ void hle_register_extras() {
     register_inline_math_extras();
     register_pthread_extras_handlers();
     register_stdio_extras_handlers();
+    register_time_extras();
+    register_process_extras();
+    register_identity_extras();
 }

@@ -47,3 +47,21 @@ void register_classify_misc();
 void register_division_handlers();
 // rand, srand, lrand48, srand48 (libc).
 void register_random_handlers();
+// Time, clocks, calendar records, strftime, sleeps, getrusage (libc family).
+void register_time_handlers();
+// nanosleep (misc family).
+void register_time_misc();
+// difftime, tzset, gmtime_r, strptime (extras family).
+void register_time_extras();
+// Fatal stops, signal and exit-hook answers (libc family).
+void register_process_handlers();
+// __assert2, __assert (misc family).
+void register_process_misc();
+// Process control, signals, scheduling and thread-attribute answers (extras family).
+void register_process_extras();
+// __errno, getenv, ids, syscall (libc family).
+void register_identity_handlers();
+// sysconf (misc family).
+void register_identity_misc();
+// uname, gethostname, properties, getauxval, further ids (extras family).
+void register_identity_extras();

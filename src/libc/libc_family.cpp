@@ -53,4 +53,7 @@ void hle_register_libc() {
     register_random_handlers();
     register_soft_float_handlers();
     register_division_handlers();
+    register_time_handlers();
+    register_process_handlers();
+    register_identity_handlers();
 }

@@ -14,4 +14,7 @@ void hle_register_misc() {
     register_inline_math_misc();
     register_pthread_misc_handlers();
     register_stdio_misc_handlers();
+    register_time_misc();
+    register_process_misc();
+    register_identity_misc();
 }

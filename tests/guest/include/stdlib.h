@@ -9,6 +9,12 @@ void* realloc(void* block, size_t size);
 void free(void* block);
 void* memalign(size_t alignment, size_t size);
 
+char* getenv(const char* name);
+void exit(int status) __attribute__((noreturn));
+void abort(void) __attribute__((noreturn));
+int atexit(void (*fn)(void));
+int system(const char* command);
+
 int atoi(const char* s);
 long atol(const char* s);
 long long atoll(const char* s);

@@ -73,19 +73,13 @@ void t_check_mem(Cpu& cpu) {
                                             << " got " << hex_bytes(got, n) << " want " << hex_bytes(want, n);
 }
 
-// The guest reads errno through __errno; the process family's own registration (when it
-// exists) replaces this one during hle_init.
-void test_errno(Cpu& cpu) {
-    set_result(cpu, guest_errno_location());
-}
-
 Module* load() {
     test_heap_init();
     hle_register("t_check", t_check);
     hle_register("t_check64", t_check64);
     hle_register("t_check_str", t_check_str);
     hle_register("t_check_mem", t_check_mem);
-    hle_register("__errno", test_errno);
+    hle_register("__errno", harness_errno);
     register_signature_imports();
     register_forward_imports();
     register_stdio_imports();
@@ -94,6 +88,10 @@ Module* load() {
 }
 
 }  // namespace
+
+void harness_errno(Cpu& cpu) {
+    set_result(cpu, guest_errno_location());
+}
 
 Module& libc_test_module() {
     static Module* m = load();
