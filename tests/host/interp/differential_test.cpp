@@ -586,3 +586,63 @@ TEST_F(Differential, HandedOverInstructionsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The documented edge cases, checked on the executor alone against their stated results.
+TEST(InterpExecutor, EdgeCases) {
+    test_hle_init();
+    Cpu cpu;
+    GuestRegs regs{};
+    const struct {
+        const char* text;
+        std::uint32_t insn;
+        std::uint32_t a, b;        // r1, r2 before
+        std::uint32_t r0;          // r0 after
+        std::uint32_t nzcv_after;  // flags after (start: all clear)
+    } cases[] = {
+        {"adds r0, r1, r2", 0xE0910002, 0x7FFFFFFF, 1, 0x80000000, 0x9},  // N, V
+        {"subs r0, r1, r2", 0xE0510002, 0, 1, 0xFFFFFFFF, 0x8},           // N, C clear
+        {"sdiv r0, r1, r2", 0xE710F211, 0x80000000, 0xFFFFFFFF, 0x80000000, 0},
+        {"udiv r0, r1, r2", 0xE730F211, 1234, 0, 0, 0},
+        {"sdiv r0, r1, r2", 0xE710F211, 7, 0, 0, 0},
+        {"movs r0, r1, lsl r2 (32)", 0xE1B00211, 1, 32, 0, 0x6},           // Z, C = bit 0
+        {"movs r0, r1, lsr r2 (33)", 0xE1B00231, 0x80000000, 33, 0, 0x4},  // Z, C clear
+        {"addeq r0, r1, r2 (Z clear)", 0x00810002, 5, 6, 0xAAAAAAAA, 0},
+    };
+    for (const auto& c : cases) {
+        regs = {};
+        regs[0] = 0xAAAAAAAA;
+        regs[1] = c.a;
+        regs[2] = c.b;
+        InterpState s;
+        s.cpu = &cpu;
+        s.regs = &regs;
+        s.pc = 0x20000000;
+        EXPECT_EQ(interp_execute(s, c.insn).action, InterpAction::next) << c.text;
+        EXPECT_EQ(s.pc, 0x20000004u) << c.text;
+        EXPECT_EQ(regs[0], c.r0) << c.text;
+        EXPECT_EQ(interp_cpsr(s), c.nzcv_after << 28 | 0x10) << c.text;
+    }
+    // STREX without a LDREX of the same address: status 1, nothing stored; after one: 0.
+    const GuestAddr word = guest_arm_words({0x11223344});
+    auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uintptr_t>(word));
+    regs = {};
+    regs[1] = 0x55;
+    regs[2] = word;
+    InterpState s;
+    s.cpu = &cpu;
+    s.regs = &regs;
+    s.pc = 0x20000000;
+    interp_execute(s, 0xE1820F91);  // strex r0, r1, [r2]
+    EXPECT_EQ(regs[0], 1u);
+    EXPECT_EQ(*p, 0x11223344u);
+    interp_execute(s, 0xE1923F9F);  // ldrex r3, [r2]
+    EXPECT_EQ(regs[3], 0x11223344u);
+    interp_execute(s, 0xE1820F91);  // strex r0, r1, [r2]
+    EXPECT_EQ(regs[0], 0u);
+    EXPECT_EQ(*p, 0x55u);
+    EXPECT_FALSE(s.monitor);
+}
+
+}  // namespace
