@@ -124,14 +124,14 @@ void interp_run(InterpState& s, InterpCounts& counts) {
             break;
         case InterpAction::call:
             if (++hot_counts[o.target] < jit_call_from) {
-                s.r(14) = o.ret;
+                s.r(14) = s.pc + 4;
                 s.pc = o.target;
             } else {
-                jit_call(s, o.target, o.ret, counts);
+                jit_call(s, o.target, s.pc + 4, counts);
             }
             break;
         case InterpAction::jit_call:
-            jit_call(s, o.target, o.ret, counts);
+            jit_call(s, o.target, s.pc + 4, counts);
             break;
         case InterpAction::loop_branch:
             if (++hot_counts[o.target | 2] > loop_passes)

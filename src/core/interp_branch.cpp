@@ -21,8 +21,8 @@ InterpOutcome branch_link_exchange_register(InterpState& s, std::uint32_t insn) 
         return jit_step();
     const std::uint32_t target = s.r(rm);
     if (target & 1)
-        return {InterpAction::jit_call, target, s.pc + 4};
-    return {InterpAction::call, target & ~3u, s.pc + 4};
+        return {InterpAction::jit_call, target};
+    return {InterpAction::call, target & ~3u};
 }
 
 InterpOutcome branch(InterpState& s, std::uint32_t insn) {
@@ -35,11 +35,11 @@ InterpOutcome branch(InterpState& s, std::uint32_t insn) {
 }
 
 InterpOutcome branch_link(InterpState& s, std::uint32_t insn) {
-    return {InterpAction::call, branch_target(s, insn), s.pc + 4};
+    return {InterpAction::call, branch_target(s, insn)};
 }
 
 InterpOutcome branch_link_exchange_immediate(InterpState& s, std::uint32_t insn) {
-    return {InterpAction::jit_call, (branch_target(s, insn) + 2 * bit(insn, 24)) | 1, s.pc + 4};
+    return {InterpAction::jit_call, (branch_target(s, insn) + 2 * bit(insn, 24)) | 1};
 }
 
 InterpOutcome supervisor_call(InterpState&, std::uint32_t insn) { return {InterpAction::svc, bits(insn, 0, 24)}; }

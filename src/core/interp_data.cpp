@@ -14,22 +14,22 @@ enum Opcode : unsigned { AND, EOR, SUB, RSB, ADD, ADC, SBC, RSC, TST, TEQ, CMP, 
 
 constexpr bool writes_register(unsigned opcode) { return opcode < TST || opcode > CMN; }
 
-// Operand 2 with its carry-out; false when the register-shifted form names r15.
-bool shifter_operand(InterpState& s, std::uint32_t insn, ShiftResult& out) {
-    if (bit(insn, 25)) {
-        out = expand_imm_c(bits(insn, 0, 12), s.c);
-        return true;
-    }
+struct Operand2 {
+    ShiftResult shifted;
+    bool valid;  // false: the register-shifted form names r15
+};
+
+// Operand 2 with its carry-out (returned by value: it stays in registers).
+Operand2 shifter_operand(InterpState& s, std::uint32_t insn) {
+    if (bit(insn, 25))
+        return {expand_imm_c(bits(insn, 0, 12), s.c), true};
     const unsigned rm = bits(insn, 0, 4), type = bits(insn, 5, 2);
-    if (!bit(insn, 4)) {
-        out = shift_imm_c(reg(s, rm), type, bits(insn, 7, 5), s.c);
-        return true;
-    }
+    if (!bit(insn, 4))
+        return {shift_imm_c(reg(s, rm), type, bits(insn, 7, 5), s.c), true};
     const unsigned rs = bits(insn, 8, 4);
     if (rm == 15 || rs == 15 || bits(insn, 16, 4) == 15 || bits(insn, 12, 4) == 15)
-        return false;
-    out = shift_c(s.r(rm), type, s.r(rs) & 0xFF, s.c);
-    return true;
+        return {{0, false}, false};
+    return {shift_c(s.r(rm), type, s.r(rs) & 0xFF, s.c), true};
 }
 
 }  // namespace
@@ -39,9 +39,10 @@ InterpOutcome data_processing(InterpState& s, std::uint32_t insn) {
     const bool setflags = bit(insn, 20);
     if (rd == 15 && setflags && writes_register(opcode))
         return jit_step();
-    ShiftResult op2;
-    if (!shifter_operand(s, insn, op2))
+    const Operand2 operand = shifter_operand(s, insn);
+    if (!operand.valid)
         return jit_step();
+    const ShiftResult op2 = operand.shifted;
     const std::uint32_t a = reg(s, rn), b = op2.value;
     std::uint32_t result = 0;
     AddResult sum{};

@@ -81,7 +81,7 @@ constexpr unsigned key_count = 1u << 13;
 
 struct Index {
     std::array<std::uint16_t, key_count + 1> start{};
-    std::vector<const Op*> ops;
+    std::vector<Op> ops;  // copies, so that a look-up reads one array
 };
 
 Index build_index() {
@@ -95,7 +95,7 @@ Index build_index() {
         auto add = [&](const auto& table) {
             for (const Op& op : table)
                 if ((word & op.mask & (key_bits | 0xF0000000)) == (op.value & (key_bits | 0xF0000000)))
-                    index.ops.push_back(&op);
+                    index.ops.push_back(op);
         };
         if (unconditional)
             add(unconditional_ops);
@@ -111,7 +111,7 @@ const Index decode_index = build_index();
 Handler decode(std::uint32_t insn) {
     const unsigned key = key_of(insn);
     for (unsigned i = decode_index.start[key]; i < decode_index.start[key + 1]; ++i) {
-        const Op& op = *decode_index.ops[i];
+        const Op& op = decode_index.ops[i];
         if ((insn & op.mask) == op.value)
             return op.handler;
     }

@@ -26,20 +26,20 @@ std::uint32_t interp_cpsr(const InterpState& s);
 // Takes N, Z, C, V from bits 31-28 and the rest from the other bits.
 void interp_set_cpsr(InterpState& s, std::uint32_t cpsr);
 
-enum class InterpAction : std::uint8_t {
+enum class InterpAction : std::uint32_t {
     next,         // executed (or its condition failed); pc is the next instruction
     jit_step,     // not executed, nothing changed: one JIT step of the instruction at pc
-    call,         // BL, or BLX to an even register: call target returning to ret (hot-call rule)
-    jit_call,     // call target (bit 0 = Thumb) on the JIT, returning to ret
+    call,         // BL, or BLX to an even register: call target (hot-call rule); pc unchanged
+    jit_call,     // call target (bit 0 = Thumb) on the JIT; pc unchanged
     loop_branch,  // a backward (or same-address) B: pc is target (hot-loop rule)
     jit_run,      // pc is odd: the rest of the call runs on the JIT
     svc,          // SVC with number target, condition passed; pc unchanged
 };
 
+// Calls return to pc + 4. Eight bytes, so that it is returned in one host register.
 struct InterpOutcome {
     InterpAction action;
     std::uint32_t target = 0;
-    std::uint32_t ret = 0;
 };
 
 // Executes the instruction word insn found at s.pc (condition included).

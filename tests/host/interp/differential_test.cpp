@@ -456,7 +456,7 @@ protected:
             switch (o.action) {
             case InterpAction::call:
             case InterpAction::jit_call:
-                s.r(14) = o.ret;
+                s.r(14) = s.pc + 4;
                 s.pc = o.target;
                 break;
             case InterpAction::jit_step:
