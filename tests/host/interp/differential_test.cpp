@@ -579,7 +579,9 @@ TEST_F(Differential, HandedOverInstructionsChangeNothing) {
         EXPECT_EQ(s.pc, at);
         EXPECT_EQ(interp_cpsr(s), nzcv << 28 | 0x10);
         EXPECT_TRUE(*cpu->regs == before) << where(c, which, nzcv);
-        EXPECT_EQ(memory(), (reset_memory(), memory()));
+        const std::vector<std::uint8_t> after = memory();
+        reset_memory();
+        EXPECT_TRUE(after == memory()) << where(c, which, nzcv);
     };
     each_start(stepped, check);
     each_start(stepped_only, check);
