@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/call_guest.h"
 #include "core/cpu.h"
@@ -114,6 +116,22 @@ TEST_F(InterpCalls, ThumbCodeAndNoInterpRunOnTheJit) {
     // add r0, r0, r1; bx lr in Thumb: 0x1840, 0x4770.
     const GuestAddr thumb = guest_arm_words({0x47701840}) | 1;
     EXPECT_EQ(report_of([&] { EXPECT_EQ(run(thumb, {40, 2}), 42u); }), Report{});
+}
+
+// Interpreted calls on several threads at once (each on its own root Cpu, one at a time
+// under the interpreter's mutex, sharing the hot-path counts).
+TEST_F(InterpCalls, ThreadsInterpretAtTheSameTime) {
+    const GuestAddr f = call_leaf_n_times();
+    std::vector<std::thread> threads;
+    std::vector<std::uint32_t> wrong(4, 0);
+    for (std::size_t t = 0; t < wrong.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (std::uint32_t i = 1; i <= 30; ++i)
+                wrong[t] += run(f, {i}) != i;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<std::uint32_t>(4, 0));
 }
 
 TEST_F(InterpCalls, VfpInstructionsAreSingleJitSteps) {
