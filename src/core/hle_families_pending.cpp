@@ -8,4 +8,3 @@
 
 __attribute__((weak)) void hle_register_stdio() {}
 __attribute__((weak)) void hle_register_gles() {}
-__attribute__((weak)) void hle_register_dl() {}

@@ -27,3 +27,10 @@ void register_locale_handlers();
 void register_locale_extras();
 // Builds the guest's localeconv record (extras registration, before its handlers).
 void build_lconv_record();
+// qsort with a guest comparator (libc family).
+void register_sort_handlers();
+// setjmp, longjmp and their variants (extras family).
+void register_jump_extras();
+// dladdr, the unwinder's personality stub, uncompress, zError, the extra socket and
+// name look-up calls (extras family).
+void register_dl_extras();
