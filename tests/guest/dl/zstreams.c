@@ -26,26 +26,6 @@ int zt_deflate(z_stream* s, Bytef* out, u32 avail_out, int flush) {
     return deflate(s, flush);
 }
 
-/* A whole stream inflated into out in chunks of `chunk` bytes; r0 = the bytes made, or
- * 0xffffffff when a call fails. */
-u32 zt_inflate_all(const Bytef* in, u32 in_size, Bytef* out, u32 out_size, u32 chunk) {
-    z_stream s = {0};
-    s.next_in = in;
-    s.avail_in = in_size;
-    if (inflateInit(&s) != Z_OK)
-        return ~0u;
-    int r = Z_OK;
-    while (r == Z_OK) {
-        u32 room = out_size - s.total_out;
-        s.next_out = out + s.total_out;
-        s.avail_out = room < chunk ? room : chunk;
-        r = inflate(&s, Z_NO_FLUSH);
-    }
-    u32 made = s.total_out;
-    inflateEnd(&s);
-    return r == Z_STREAM_END ? made : ~0u;
-}
-
 /* Raw deflate of in (window bits -15), then raw inflate of the result.
  * out: [0] deflateInit2, [1] deflate, [2] packed size, [3] deflateEnd, [4] inflateInit2,
  * [5] inflate, [6] unpacked size, [7] inflateEnd. */
