@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "core/call_guest.h"
@@ -15,6 +14,7 @@
 #include "core/loader.h"
 #include "hle_support.h"
 #include "ratio_reporter.h"
+#include "support.h"
 
 namespace {
 
@@ -34,9 +34,8 @@ const std::vector<std::int32_t>& input() {
 GuestAddr guest_sort_function() {
     static const GuestAddr fn = [] {
         test_hle_init();
-        const std::string path = std::string(RAVIX_GUEST_DIR) + "/jump/libjumpbench_arm32.so";
-        const Module* m = elf_load(path.c_str(), "libjumpbench.so");
-        return m ? module_lookup_symbol(*m, "bench_qsort_ints") : 0;
+        const Module& m = load_guest_test_library("jump/libjumpbench_arm32.so", "libjumpbench.so");
+        return module_lookup_symbol(m, "bench_qsort_ints");
     }();
     return fn;
 }

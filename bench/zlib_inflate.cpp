@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "core/call_guest.h"
@@ -15,6 +14,7 @@
 #include "core/loader.h"
 #include "hle_support.h"
 #include "ratio_reporter.h"
+#include "support.h"
 
 namespace {
 
@@ -45,9 +45,8 @@ const Sample& sample() {
 GuestAddr guest_inflate_function() {
     static const GuestAddr fn = [] {
         test_hle_init();
-        const std::string path = std::string(RAVIX_GUEST_DIR) + "/dl/libdlbench_arm32.so";
-        const Module* m = elf_load(path.c_str(), "libdlbench.so");
-        return m ? module_lookup_symbol(*m, "bench_inflate_all") : 0;
+        const Module& m = load_guest_test_library("dl/libdlbench_arm32.so", "libdlbench.so");
+        return module_lookup_symbol(m, "bench_inflate_all");
     }();
     return fn;
 }

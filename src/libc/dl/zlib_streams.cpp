@@ -15,6 +15,7 @@
 #include "core/heap.h"
 #include "core/hle.h"
 #include "libc/dl/dl_sets.h"
+#include "libc/dl/guest_zstream.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ namespace {
 constexpr const char* init_version = "1.2.8";
 constexpr int host_stream_size = sizeof(z_stream);
 constexpr std::uint32_t msg_buffer_size = 128;
-
-struct GuestZStream {
-    std::uint32_t next_in, avail_in, total_in;
-    std::uint32_t next_out, avail_out, total_out;
-    std::uint32_t msg, state, zalloc, zfree, opaque;
-    std::int32_t data_type;
-    std::uint32_t adler, reserved;
-};
-static_assert(sizeof(GuestZStream) == 56);
 
 enum class StreamKind { none, inflating, deflating };
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,14 +20,8 @@ void h_dl_registered(Cpu& cpu) { set_result(cpu, dl_registered_answer); }
 // exists) replaces this one during hle_init.
 void h_errno(Cpu& cpu) { set_result(cpu, guest_errno_location()); }
 
-Module* load(const char* name) {
-    const std::string path = std::string(RAVIX_GUEST_DIR) + "/dl/lib" + name + "_arm32.so";
-    Module* m = elf_load(path.c_str(), (std::string("lib") + name + ".so").c_str());
-    if (!m) {
-        std::fprintf(stderr, "cannot load %s\n", path.c_str());
-        std::abort();
-    }
-    return m;
+Module* load(const std::string& name) {
+    return &load_guest_test_library("dl/lib" + name + "_arm32.so", "lib" + name + ".so");
 }
 
 }  // namespace
@@ -56,11 +49,10 @@ void* guest_block(std::uint32_t bytes) {
     dl_test_libraries();
     const GuestAddr a = guest_malloc(bytes);
     EXPECT_NE(a, 0u);
-    std::memset(hptr<void>(a), 0, bytes);
-    return hptr<void>(a);
+    void* p = reinterpret_cast<void*>(static_cast<std::uintptr_t>(a));
+    std::memset(p, 0, bytes);
+    return p;
 }
-
-GuestAddr gaddr(const void* p) { return static_cast<GuestAddr>(reinterpret_cast<std::uintptr_t>(p)); }
 
 GuestAddr guest_text(const char* s) {
     dl_test_libraries();

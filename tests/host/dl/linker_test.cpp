@@ -10,6 +10,7 @@
 #include "core/hle.h"
 #include "cpu_guest_code.h"
 #include "dl_guest.h"
+#include "support.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ GuestAddr dlsym_of(GuestAddr handle, const char* name) { return call_dl("dlt_dls
 TEST(Dlopen, EveryCallGivesANewHandleHoldingTheName) {
     const GuestAddr self = dlopen_name(nullptr);
     ASSERT_NE(self, 0u);
-    EXPECT_STREQ(hptr<char>(self), "");
+    EXPECT_STREQ(host_ptr<char>(self), "");
     const GuestAddr first = dlopen_name("libdltest.so");
     const GuestAddr second = dlopen_name("libdltest.so");
     ASSERT_NE(first, 0u);
     EXPECT_NE(first, second);
-    EXPECT_STREQ(hptr<char>(first), "libdltest.so");
-    EXPECT_STREQ(hptr<char>(second), "libdltest.so");
+    EXPECT_STREQ(host_ptr<char>(first), "libdltest.so");
+    EXPECT_STREQ(host_ptr<char>(second), "libdltest.so");
     EXPECT_EQ(call_dl("dlt_dlclose", {first}), 0u);
 }
 
@@ -97,7 +98,7 @@ TEST(Dlsym, FailureLogsAndLeavesTheTextForDlerrorOnce) {
         EXPECT_EQ(log_messages(log), Strings{c.line});
         const GuestAddr text = call_dl("dlt_dlerror");
         ASSERT_NE(text, 0u);
-        EXPECT_STREQ(hptr<char>(text), "symbol not found");
+        EXPECT_STREQ(host_ptr<char>(text), "symbol not found");
         EXPECT_EQ(call_dl("dlt_dlerror"), 0u);
     }
 }
@@ -112,26 +113,26 @@ TEST(Dladdr, NamesTheLibraryThatHoldsTheAddress) {
         SCOPED_TRACE(m->name);
         auto* info = static_cast<GuestDlInfo*>(guest_block(sizeof(GuestDlInfo)));
         *info = {~0u, ~0u, ~0u, ~0u};
-        EXPECT_EQ(call_dl("dlt_dladdr", {module_lookup_symbol(*m, "dl_both"), gaddr(info)}), 1u);
+        EXPECT_EQ(call_dl_with("dlt_dladdr", module_lookup_symbol(*m, "dl_both"), info), 1u);
         ASSERT_NE(info->fname, 0u);
-        EXPECT_EQ(hptr<char>(info->fname), m->name);
+        EXPECT_EQ(host_ptr<char>(info->fname), m->name);
         EXPECT_EQ(info->fbase, m->bias);
         EXPECT_EQ(info->sname, 0u);
         EXPECT_EQ(info->saddr, 0u);
         const std::uint32_t first_name = info->fname;
-        EXPECT_EQ(call_dl("dlt_dladdr", {m->base + m->span - 1, gaddr(info)}), 1u);
+        EXPECT_EQ(call_dl_with("dlt_dladdr", m->base + m->span - 1, info), 1u);
         EXPECT_EQ(info->fname, first_name) << "one interned name";
     }
 }
 
 TEST(Dladdr, OutsideEveryLibraryAnswersZeroAndWritesNothing) {
     const GuestAddr thunk = hle_resolve("malloc");
-    const GuestAddr heap = gaddr(guest_block(16));
+    const GuestAddr heap = guest_address_of(guest_block(16));
     for (GuestAddr address : {thunk, heap, GuestAddr{0}}) {
         auto* info = static_cast<GuestDlInfo*>(guest_block(sizeof(GuestDlInfo)));
         const GuestDlInfo before{1, 2, 3, 4};
         *info = before;
-        EXPECT_EQ(call_dl("dlt_dladdr", {address, gaddr(info)}), 0u) << std::hex << address;
+        EXPECT_EQ(call_dl_with("dlt_dladdr", address, info), 0u) << std::hex << address;
         EXPECT_EQ(std::memcmp(info, &before, sizeof *info), 0);
     }
 }
@@ -140,16 +141,16 @@ TEST(UnwindFindExidx, AnswersFromTheModuleThatHoldsThePc) {
     const Module& m = *dl_test_libraries().test;
     ASSERT_NE(m.exidx, 0u);
     ASSERT_GT(m.exidx_count, 0u);
-    const GuestAddr outside = gaddr(guest_block(16));
+    const GuestAddr outside = guest_address_of(guest_block(16));
     for (const char* fn : {"dlt_find_exidx", "dlt_dl_find_exidx"}) {
         SCOPED_TRACE(fn);
         auto* count = static_cast<std::uint32_t*>(guest_block(4));
         *count = 77;
-        EXPECT_EQ(call_dl(fn, {module_lookup_symbol(m, "dl_both"), gaddr(count)}), m.exidx);
+        EXPECT_EQ(call_dl_with(fn, module_lookup_symbol(m, "dl_both"), count), m.exidx);
         EXPECT_EQ(*count, m.exidx_count);
         EXPECT_EQ(call_dl(fn, {module_lookup_symbol(m, "dl_both"), 0}), m.exidx) << "no count pointer";
         *count = 77;
-        EXPECT_EQ(call_dl(fn, {outside, gaddr(count)}), 0u);
+        EXPECT_EQ(call_dl_with(fn, outside, count), 0u);
         EXPECT_EQ(*count, 0u);
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dl_guest.h"
+#include "support.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const SocketAnswer socket_answers[] = {
 TEST(Sockets, CallsFailWithFixedErrorNumbers) {
     constexpr std::size_t n = sizeof socket_answers / sizeof socket_answers[0];
     auto* out = static_cast<std::uint32_t*>(guest_block(8 * n));
-    call_dl("sock_calls", {gaddr(out)});
+    call_dl_with("sock_calls", out);
     for (std::size_t i = 0; i < n; ++i) {
         EXPECT_EQ(out[2 * i], socket_answers[i].r0) << socket_answers[i].call;
         EXPECT_EQ(out[2 * i + 1], socket_answers[i].error) << socket_answers[i].call;
@@ -37,7 +38,7 @@ TEST(Sockets, CallsFailWithFixedErrorNumbers) {
 
 TEST(Sockets, GetaddrinfoFailsWithANullList) {
     auto* list = static_cast<std::uint32_t*>(guest_block(4));
-    EXPECT_EQ(call_dl("sock_getaddrinfo", {gaddr(list)}), 4u);
+    EXPECT_EQ(call_dl_with("sock_getaddrinfo", list), 4u);
     EXPECT_EQ(*list, 0u);
 }
 
@@ -83,12 +84,12 @@ TEST(Sockets, InetNtopFormatsIpv6ForFamily10AndIpv4OtherWise) {
         auto* source = static_cast<std::uint8_t*>(guest_block(16));
         std::memcpy(source, c.address, 16);
         auto* text = static_cast<char*>(guest_block(64));
-        const std::uint32_t r0 = call_dl("sock_inet_ntop", {c.family, gaddr(source), gaddr(text), c.size});
+        const std::uint32_t r0 = call_dl_with("sock_inet_ntop", c.family, source, text, c.size);
         if (!c.text) {
             EXPECT_EQ(r0, 0u);
             continue;
         }
-        EXPECT_EQ(r0, gaddr(text));
+        EXPECT_EQ(r0, guest_address_of(text));
         EXPECT_STREQ(text, c.text);
     }
 }

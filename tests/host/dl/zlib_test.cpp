@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -11,20 +12,23 @@
 #include <vector>
 
 #include "core/heap.h"
+#include "cpu_guest_code.h"
 #include "dl_guest.h"
+#include "libc/dl/guest_zstream.h"
+#include "support.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct GuestZStream {
-    std::uint32_t next_in, avail_in, total_in;
-    std::uint32_t next_out, avail_out, total_out;
-    std::uint32_t msg, state, zalloc, zfree, opaque;
-    std::int32_t data_type;
-    std::uint32_t adler, reserved;
-};
-static_assert(sizeof(GuestZStream) == 56);
+// The 32-bit ARM layout of z_stream.
+static_assert(offsetof(GuestZStream, next_in) == 0 && offsetof(GuestZStream, avail_in) == 4 &&
+              offsetof(GuestZStream, total_in) == 8 && offsetof(GuestZStream, next_out) == 12 &&
+              offsetof(GuestZStream, avail_out) == 16 && offsetof(GuestZStream, total_out) == 20 &&
+              offsetof(GuestZStream, msg) == 24 && offsetof(GuestZStream, state) == 28 &&
+              offsetof(GuestZStream, zalloc) == 32 && offsetof(GuestZStream, zfree) == 36 &&
+              offsetof(GuestZStream, opaque) == 40 && offsetof(GuestZStream, data_type) == 44 &&
+              offsetof(GuestZStream, adler) == 48 && offsetof(GuestZStream, reserved) == 52);
 
 constexpr std::uint32_t megabyte = 1 << 20;
 constexpr std::uint32_t chunk = 1024;
@@ -52,6 +56,12 @@ std::uint8_t* guest_copy(const Bytes& b) {
     return p;
 }
 
+// A zlib call of libdltest; its int result.
+template <typename... A>
+int zcall(const char* name, A... args) {
+    return static_cast<int>(call_dl_with(name, args...));
+}
+
 GuestZStream* guest_stream() { return static_cast<GuestZStream*>(guest_block(sizeof(GuestZStream))); }
 
 TEST(ZlibStreams, ChunkedInflateKeepsTheGuestRecordInStepWithHostZlib) {
@@ -67,11 +77,11 @@ TEST(ZlibStreams, ChunkedInflateKeepsTheGuestRecordInStepWithHostZlib) {
     z_stream ref{};
     Bytes ref_out(megabyte);
     ASSERT_EQ(inflateInit(&ref), Z_OK);
-    ASSERT_EQ(call_dl("zt_inflate_init", {gaddr(s)}), 0u);
-    EXPECT_EQ(s->state, gaddr(s));
+    ASSERT_EQ(call_dl_with("zt_inflate_init", s), 0u);
+    EXPECT_EQ(s->state, guest_address_of(s));
     EXPECT_EQ(s->adler, ref.adler);
 
-    s->next_in = gaddr(in);
+    s->next_in = guest_address_of(in);
     s->avail_in = static_cast<std::uint32_t>(packed.size());
     ref.next_in = packed.data();
     ref.avail_in = static_cast<uInt>(packed.size());
@@ -79,20 +89,20 @@ TEST(ZlibStreams, ChunkedInflateKeepsTheGuestRecordInStepWithHostZlib) {
     std::uint32_t calls = 0;
     while (result == Z_OK && calls < 2 * megabyte / chunk) {
         const std::uint32_t at = s->total_out;
-        result = static_cast<int>(call_dl("zt_inflate", {gaddr(s), gaddr(out + at), chunk, Z_NO_FLUSH}));
+        result = zcall("zt_inflate", s, out + at, chunk, Z_NO_FLUSH);
         ref.next_out = ref_out.data() + ref.total_out;
         ref.avail_out = chunk;
         ASSERT_EQ(result, inflate(&ref, Z_NO_FLUSH)) << "call " << calls;
-        ASSERT_EQ(s->next_in - gaddr(in), ref.next_in - packed.data()) << "call " << calls;
+        ASSERT_EQ(s->next_in - guest_address_of(in), ref.next_in - packed.data()) << "call " << calls;
         ASSERT_EQ(s->avail_in, ref.avail_in);
         ASSERT_EQ(s->total_in, ref.total_in);
-        ASSERT_EQ(s->next_out, gaddr(out + at) + (chunk - ref.avail_out));
+        ASSERT_EQ(s->next_out, guest_address_of(out + at) + (chunk - ref.avail_out));
         ASSERT_EQ(s->avail_out, ref.avail_out);
         ASSERT_EQ(s->total_out, ref.total_out);
         ASSERT_EQ(s->adler, ref.adler);
         ASSERT_EQ(s->data_type, ref.data_type);
         ASSERT_EQ(s->msg, 0u);
-        ASSERT_EQ(s->state, gaddr(s));
+        ASSERT_EQ(s->state, guest_address_of(s));
         ++calls;
     }
     EXPECT_EQ(result, Z_STREAM_END);
@@ -104,13 +114,13 @@ TEST(ZlibStreams, ChunkedInflateKeepsTheGuestRecordInStepWithHostZlib) {
     EXPECT_EQ(s->reserved, 0x4444u);
     inflateEnd(&ref);
 
-    EXPECT_EQ(call_dl("zt_inflate_end", {gaddr(s)}), 0u);
+    EXPECT_EQ(call_dl_with("zt_inflate_end", s), 0u);
     EXPECT_EQ(s->state, 0u);
     // After the end the handler touches nothing; only the guest wrapper's own stores show.
     GuestZStream ended = *s;
-    ended.next_out = gaddr(out);
+    ended.next_out = guest_address_of(out);
     ended.avail_out = chunk;
-    EXPECT_EQ(static_cast<int>(call_dl("zt_inflate", {gaddr(s), gaddr(out), chunk, Z_NO_FLUSH})), Z_STREAM_ERROR);
+    EXPECT_EQ(zcall("zt_inflate", s, out, chunk, Z_NO_FLUSH), Z_STREAM_ERROR);
     EXPECT_EQ(std::memcmp(s, &ended, sizeof ended), 0);
 }
 
@@ -120,19 +130,19 @@ TEST(ZlibStreams, InflateResetStartsTheStreamAgain) {
     std::uint8_t* in = guest_copy(packed);
     auto* out = static_cast<std::uint8_t*>(guest_block(2 * 10000));
     GuestZStream* s = guest_stream();
-    ASSERT_EQ(call_dl("zt_inflate_init", {gaddr(s)}), 0u);
+    ASSERT_EQ(call_dl_with("zt_inflate_init", s), 0u);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        s->next_in = gaddr(in);
+        s->next_in = guest_address_of(in);
         s->avail_in = static_cast<std::uint32_t>(packed.size());
-        EXPECT_EQ(static_cast<int>(call_dl("zt_inflate", {gaddr(s), gaddr(out), 2 * 10000, Z_FINISH})), Z_STREAM_END);
+        EXPECT_EQ(zcall("zt_inflate", s, out, 2 * 10000, Z_FINISH), Z_STREAM_END);
         EXPECT_EQ(s->total_out, 10000u);
         EXPECT_EQ(std::memcmp(out, data.data(), data.size()), 0);
-        EXPECT_EQ(call_dl("zt_inflate_reset", {gaddr(s)}), 0u);
+        EXPECT_EQ(call_dl_with("zt_inflate_reset", s), 0u);
         EXPECT_EQ(s->total_in, 0u);
         EXPECT_EQ(s->total_out, 0u);
     }
-    EXPECT_EQ(call_dl("zt_inflate_end", {gaddr(s)}), 0u);
+    EXPECT_EQ(call_dl_with("zt_inflate_end", s), 0u);
 }
 
 TEST(ZlibStreams, RawDeflateRoundTripMatchesHostRawDeflate) {
@@ -142,8 +152,7 @@ TEST(ZlibStreams, RawDeflateRoundTripMatchesHostRawDeflate) {
     auto* packed = static_cast<std::uint8_t*>(guest_block(room));
     auto* unpacked = static_cast<std::uint8_t*>(guest_block(static_cast<std::uint32_t>(data.size())));
     auto* results = static_cast<std::uint32_t*>(guest_block(8 * 4));
-    call_dl("zt_raw_round_trip", {gaddr(in), static_cast<std::uint32_t>(data.size()), gaddr(packed), room,
-                                  gaddr(unpacked), gaddr(results)});
+    call_dl_with("zt_raw_round_trip", in, data.size(), packed, room, unpacked, results);
 
     z_stream ref{};
     Bytes ref_packed(room);
@@ -169,21 +178,21 @@ TEST(ZlibStreams, DeflateEndLeavesTheStateWordAndUncompressReadsTheResult) {
     const std::uint32_t room = static_cast<std::uint32_t>(compressBound(data.size()));
     auto* packed = static_cast<std::uint8_t*>(guest_block(room));
     GuestZStream* s = guest_stream();
-    ASSERT_EQ(call_dl("zt_deflate_init", {gaddr(s), static_cast<std::uint32_t>(Z_DEFAULT_COMPRESSION)}), 0u);
-    s->next_in = gaddr(in);
+    ASSERT_EQ(call_dl_with("zt_deflate_init", s, Z_DEFAULT_COMPRESSION), 0u);
+    s->next_in = guest_address_of(in);
     s->avail_in = static_cast<std::uint32_t>(data.size());
-    EXPECT_EQ(static_cast<int>(call_dl("zt_deflate", {gaddr(s), gaddr(packed), room, Z_FINISH})), Z_STREAM_END);
+    EXPECT_EQ(zcall("zt_deflate", s, packed, room, Z_FINISH), Z_STREAM_END);
     EXPECT_EQ(s->total_in, data.size());
     EXPECT_EQ(s->adler, adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
     const std::uint32_t packed_size = s->total_out;
-    EXPECT_EQ(call_dl("zt_deflate_end", {gaddr(s)}), 0u);
-    EXPECT_EQ(s->state, gaddr(s));
-    EXPECT_EQ(static_cast<int>(call_dl("zt_deflate", {gaddr(s), gaddr(packed), room, Z_FINISH})), Z_STREAM_ERROR);
+    EXPECT_EQ(call_dl_with("zt_deflate_end", s), 0u);
+    EXPECT_EQ(s->state, guest_address_of(s));
+    EXPECT_EQ(zcall("zt_deflate", s, packed, room, Z_FINISH), Z_STREAM_ERROR);
 
     auto* out = static_cast<std::uint8_t*>(guest_block(static_cast<std::uint32_t>(data.size())));
     auto* length = static_cast<std::uint32_t*>(guest_block(4));
     *length = static_cast<std::uint32_t>(data.size());
-    EXPECT_EQ(call_dl("zt_uncompress", {gaddr(out), gaddr(length), gaddr(packed), packed_size}), 0u);
+    EXPECT_EQ(call_dl_with("zt_uncompress", out, length, packed, packed_size), 0u);
     EXPECT_EQ(*length, data.size());
     EXPECT_EQ(std::memcmp(out, data.data(), data.size()), 0);
 }
@@ -212,9 +221,7 @@ TEST(ZlibCalls, UncompressPassesTheHostResultAndLength) {
         uLongf ref_length = c.room;
         const int ref_result = uncompress(ref.data(), &ref_length, input.data(), input.size());
         ASSERT_EQ(ref_result, c.result);
-        EXPECT_EQ(static_cast<int>(call_dl("zt_uncompress", {gaddr(out), gaddr(length), gaddr(in),
-                                                             static_cast<std::uint32_t>(input.size())})),
-                  c.result);
+        EXPECT_EQ(zcall("zt_uncompress", out, length, in, input.size()), c.result);
         EXPECT_EQ(*length, ref_length);
         EXPECT_EQ(std::memcmp(out, ref.data(), ref_length), 0);
     }
@@ -226,8 +233,8 @@ TEST(ZlibCalls, ChecksumsEqualTheHosts) {
     for (std::uint32_t seed : {0u, 1u, 0x12345678u, 0x80000000u, 0xffffffffu}) {
         for (std::uint32_t length : {0u, 1u, 1000u, 65543u}) {
             SCOPED_TRACE(std::to_string(seed) + " / " + std::to_string(length));
-            EXPECT_EQ(call_dl("zt_crc32", {seed, gaddr(in), length}), crc32(seed, data.data(), length));
-            EXPECT_EQ(call_dl("zt_adler32", {seed, gaddr(in), length}), adler32(seed, data.data(), length));
+            EXPECT_EQ(call_dl_with("zt_crc32", seed, in, length), crc32(seed, data.data(), length));
+            EXPECT_EQ(call_dl_with("zt_adler32", seed, in, length), adler32(seed, data.data(), length));
         }
     }
 }
@@ -238,20 +245,20 @@ TEST(ZlibCalls, CrcTableIsOneGuestCopyOfTheHostTable) {
     EXPECT_EQ(call_dl("zt_crc_table"), table);
     const z_crc_t* host = get_crc_table();
     for (std::uint32_t i = 0; i < 256; ++i)
-        ASSERT_EQ(hptr<std::uint32_t>(table)[i], host[i]) << i;
-    EXPECT_EQ(hptr<std::uint32_t>(table)[1], 0x77073096u);
+        ASSERT_EQ(host_ptr<std::uint32_t>(table)[i], host[i]) << i;
+    EXPECT_EQ(host_ptr<std::uint32_t>(table)[1], 0x77073096u);
 }
 
 TEST(ZlibCalls, ZErrorGivesTheHostTextInterned) {
     for (int code : {Z_OK, Z_STREAM_END, Z_NEED_DICT, Z_ERRNO, Z_STREAM_ERROR, Z_DATA_ERROR, Z_MEM_ERROR,
                      Z_BUF_ERROR, Z_VERSION_ERROR}) {
-        const GuestAddr text = call_dl("zt_error", {static_cast<std::uint32_t>(code)});
+        const GuestAddr text = call_dl_with("zt_error", code);
         ASSERT_NE(text, 0u) << code;
-        EXPECT_STREQ(hptr<char>(text), zError(code)) << code;
-        EXPECT_EQ(call_dl("zt_error", {static_cast<std::uint32_t>(code)}), text) << code;
+        EXPECT_STREQ(host_ptr<char>(text), zError(code)) << code;
+        EXPECT_EQ(call_dl_with("zt_error", code), text) << code;
     }
     for (int code : {3, -7, 1000, -1000})
-        EXPECT_STREQ(hptr<char>(call_dl("zt_error", {static_cast<std::uint32_t>(code)})), "") << code;
+        EXPECT_STREQ(host_ptr<char>(call_dl_with("zt_error", code)), "") << code;
 }
 
 TEST(ZlibFailures, CallsOnAStreamNeverInitialisedAnswerStreamErrorAndTouchNothing) {
@@ -259,13 +266,13 @@ TEST(ZlibFailures, CallsOnAStreamNeverInitialisedAnswerStreamErrorAndTouchNothin
     auto* out = static_cast<std::uint8_t*>(guest_block(16));
     const GuestZStream zero{};
     for (const char* fn : {"zt_inflate", "zt_deflate"}) {
-        EXPECT_EQ(static_cast<int>(call_dl(fn, {gaddr(s), gaddr(out), 16, Z_NO_FLUSH})), Z_STREAM_ERROR) << fn;
+        EXPECT_EQ(zcall(fn, s, out, 16, Z_NO_FLUSH), Z_STREAM_ERROR) << fn;
         s->next_out = 0;  // the guest wrapper's own stores
         s->avail_out = 0;
         EXPECT_EQ(std::memcmp(s, &zero, sizeof zero), 0) << fn;
     }
     for (const char* fn : {"zt_inflate_end", "zt_deflate_end", "zt_inflate_reset"}) {
-        EXPECT_EQ(static_cast<int>(call_dl(fn, {gaddr(s)})), Z_STREAM_ERROR) << fn;
+        EXPECT_EQ(zcall(fn, s), Z_STREAM_ERROR) << fn;
         EXPECT_EQ(std::memcmp(s, &zero, sizeof zero), 0) << fn;
     }
 }
@@ -287,19 +294,19 @@ TEST(ZlibFailures, CorruptInputGivesDataErrorWithTheHostMessageInTheSharedBuffer
         std::uint8_t* in = guest_copy(input);
         auto* out = static_cast<std::uint8_t*>(guest_block(64));
         GuestZStream* s = guest_stream();
-        ASSERT_EQ(call_dl("zt_inflate_init", {gaddr(s)}), 0u);
-        s->next_in = gaddr(in);
+        ASSERT_EQ(call_dl_with("zt_inflate_init", s), 0u);
+        s->next_in = guest_address_of(in);
         s->avail_in = static_cast<std::uint32_t>(input.size());
-        EXPECT_EQ(static_cast<int>(call_dl("zt_inflate", {gaddr(s), gaddr(out), 64, Z_NO_FLUSH})), Z_DATA_ERROR);
+        EXPECT_EQ(zcall("zt_inflate", s, out, 64, Z_NO_FLUSH), Z_DATA_ERROR);
         ASSERT_NE(s->msg, 0u);
-        EXPECT_STREQ(hptr<char>(s->msg), ref.msg);
+        EXPECT_STREQ(host_ptr<char>(s->msg), ref.msg);
         if (buffer) {
             EXPECT_EQ(s->msg, buffer) << "one buffer for every stream";
         }
         buffer = s->msg;
         EXPECT_GE(guest_usable_size(buffer), 128u);
         inflateEnd(&ref);
-        EXPECT_EQ(call_dl("zt_inflate_end", {gaddr(s)}), 0u);
+        EXPECT_EQ(call_dl_with("zt_inflate_end", s), 0u);
     }
 }
 
@@ -314,21 +321,21 @@ TEST(ZlibStreams, InitAgainEndsTheEarlierHostStream) {
     std::uint8_t* in = guest_copy(data);
     auto* out = static_cast<std::uint8_t*>(guest_block(8192));
     // One round first, so that the one-time allocations are made.
-    ASSERT_EQ(call_dl("zt_deflate_init", {gaddr(s), 6}), 0u);
+    ASSERT_EQ(call_dl_with("zt_deflate_init", s, 6), 0u);
     const std::size_t before = host_heap_in_use();
     for (int i = 0; i < 100; ++i) {
         if (i % 2 == 0) {
-            ASSERT_EQ(call_dl("zt_inflate_init2", {gaddr(s), 15}), 0u);
+            ASSERT_EQ(call_dl_with("zt_inflate_init2", s, 15), 0u);
         } else {
-            ASSERT_EQ(call_dl("zt_deflate_init2", {gaddr(s), 9, 15, 9, Z_DEFAULT_STRATEGY}), 0u);
+            ASSERT_EQ(call_dl_with("zt_deflate_init2", s, 9, 15, 9, Z_DEFAULT_STRATEGY), 0u);
             // A used stream: deflate holds its full window and hash tables.
-            s->next_in = gaddr(in);
+            s->next_in = guest_address_of(in);
             s->avail_in = static_cast<std::uint32_t>(data.size());
-            ASSERT_EQ(static_cast<int>(call_dl("zt_deflate", {gaddr(s), gaddr(out), 8192, Z_FINISH})), Z_STREAM_END);
+            ASSERT_EQ(zcall("zt_deflate", s, out, 8192, Z_FINISH), Z_STREAM_END);
         }
     }
     EXPECT_LT(host_heap_in_use(), before + 4 * megabyte);
-    EXPECT_EQ(call_dl("zt_deflate_end", {gaddr(s)}), 0u);
+    EXPECT_EQ(call_dl_with("zt_deflate_end", s), 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/heap.h"
 #include "jump_guest.h"
+#include "support.h"
 
 namespace {
 
@@ -30,10 +31,12 @@ TEST(KuserCmpxchg64, StoresOnlyWhenTheTargetHoldsTheExpectedValue) {
     for (const CasCase& c : cas_cases) {
         std::uint64_t* target = guest_u64();
         *target = c.target;
-        const std::uint32_t lo = static_cast<std::uint32_t>(c.expected), hi = static_cast<std::uint32_t>(c.expected >> 32);
-        const std::uint32_t dlo = static_cast<std::uint32_t>(c.desired), dhi = static_cast<std::uint32_t>(c.desired >> 32);
+        const auto low = [](std::uint64_t v) { return static_cast<std::uint32_t>(v); };
+        const auto high = [](std::uint64_t v) { return static_cast<std::uint32_t>(v >> 32); };
         // cas64(target, expected, desired): the 64-bit arguments take r2:r3 and [sp]:[sp+4].
-        EXPECT_EQ(call_jump("cas64", {guest_address(target), 0, lo, hi, dlo, dhi}), c.result);
+        EXPECT_EQ(call_jump("cas64", {guest_address_of(target), 0, low(c.expected), high(c.expected), low(c.desired),
+                                      high(c.desired)}),
+                  c.result);
         EXPECT_EQ(*target, c.result == 0 ? c.desired : c.target);
     }
 }
@@ -43,7 +46,7 @@ TEST(KuserCmpxchg64, FourGuestThreadsLoseNoIncrement) {
     constexpr std::uint64_t start = 0xfffc0000ull;  // the total carries into the high word
     std::uint64_t* counter = guest_u64();
     *counter = start;
-    call_jump("cas64_threads", {guest_address(counter), threads, rounds});
+    call_jump("cas64_threads", {guest_address_of(counter), threads, rounds});
     EXPECT_EQ(*counter, start + std::uint64_t{threads} * rounds);
 }
 

@@ -2,29 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "core/boot.h"
 #include "core/call_guest.h"
 #include "core/heap.h"
 #include "hle_support.h"
+#include "support.h"
 
 const Module& jump_test_module() {
-    static const Module* m = [] {
+    static const Module& m = [&]() -> const Module& {
         test_hle_init();
         guest_thread_attach();
-        const std::string path = std::string(RAVIX_GUEST_DIR) + "/jump/libjumptest_arm32.so";
-        Module* loaded = elf_load(path.c_str(), "libjumptest.so");
-        if (!loaded) {
-            std::fprintf(stderr, "cannot load %s\n", path.c_str());
-            std::abort();
-        }
-        return loaded;
+        return load_guest_test_library("jump/libjumptest_arm32.so", "libjumptest.so");
     }();
-    return *m;
+    return m;
 }
 
 GuestAddr jump_fn(const char* name) {
@@ -45,8 +38,4 @@ std::uint32_t* guest_words(std::uint32_t words) {
     auto* p = reinterpret_cast<std::uint32_t*>(static_cast<std::uintptr_t>(a));
     std::memset(p, 0, 4 * words);
     return p;
-}
-
-GuestAddr guest_address(const void* p) {
-    return static_cast<GuestAddr>(reinterpret_cast<std::uintptr_t>(p));
 }

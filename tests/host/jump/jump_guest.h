@@ -14,5 +14,3 @@ GuestAddr jump_fn(const char* name);
 std::uint32_t call_jump(const char* name, std::initializer_list<std::uint32_t> args = {});
 // A zero-filled guest heap block of `words` 32-bit words (freed by the caller or never).
 std::uint32_t* guest_words(std::uint32_t words);
-// The guest address of a host pointer into guest memory.
-GuestAddr guest_address(const void* p);

@@ -52,11 +52,12 @@ TEST(Qsort, IntsEqualTheHostSort) {
         SCOPED_TRACE(std::string(c.function) + " of " + std::to_string(c.count));
         std::vector<std::int32_t> values = random_ints(c.count, c.lo, c.hi, seed++);
         std::int32_t* guest = guest_ints(values);
-        const std::uint32_t calls = call_jump(c.function, {guest_address(guest), static_cast<std::uint32_t>(c.count)});
+        const auto count = static_cast<std::uint32_t>(c.count);
+        const std::uint32_t calls = call_jump(c.function, {guest_address_of(guest), count});
         std::sort(values.begin(), values.end());
         EXPECT_TRUE(std::equal(values.begin(), values.end(), guest));
         EXPECT_GT(calls, 0u);
-        guest_free(guest_address(guest));
+        guest_free(guest_address_of(guest));
     }
 }
 
@@ -76,10 +77,11 @@ TEST(Qsort, RecordsWithEqualKeysKeepTheirOrder) {
             records[i] = {keys[i], static_cast<std::uint32_t>(i), {1, 2, 3, static_cast<std::uint32_t>(i * 7)}};
         auto* guest = reinterpret_cast<Record*>(guest_words(static_cast<std::uint32_t>(count * 6)));
         std::memcpy(guest, records.data(), count * sizeof(Record));
-        call_jump("sort_records", {guest_address(guest), static_cast<std::uint32_t>(count)});
-        std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.key < b.key; });
+        call_jump("sort_records", {guest_address_of(guest), static_cast<std::uint32_t>(count)});
+        std::stable_sort(records.begin(), records.end(),
+                         [](const Record& a, const Record& b) { return a.key < b.key; });
         EXPECT_EQ(std::memcmp(guest, records.data(), count * sizeof(Record)), 0);
-        guest_free(guest_address(guest));
+        guest_free(guest_address_of(guest));
     }
 }
 
@@ -87,7 +89,7 @@ TEST(Qsort, FewerThanTwoElementsNeverCallTheComparator) {
     for (std::uint32_t count : {0u, 1u}) {
         const std::vector<std::int32_t> values = {3, 2, 1};
         std::int32_t* guest = guest_ints(values);
-        EXPECT_EQ(call_jump("sort_ints", {guest_address(guest), count}), 0u) << count;
+        EXPECT_EQ(call_jump("sort_ints", {guest_address_of(guest), count}), 0u) << count;
         EXPECT_TRUE(std::equal(values.begin(), values.end(), guest)) << count;
     }
 }
@@ -97,13 +99,13 @@ TEST(Qsort, ComparatorSeesAGuestCopyWhileTheArrayKeepsItsInput) {
     std::vector<std::int32_t> values = random_ints(count, -1000, 1000, 3);
     std::int32_t* guest = guest_ints(values);
     std::uint32_t* out = guest_words(5);
-    call_jump("sort_watched", {guest_address(guest), count, guest_address(out)});
+    call_jump("sort_watched", {guest_address_of(guest), count, guest_address_of(out)});
     EXPECT_GT(out[0], 0u) << "comparator calls";
     EXPECT_EQ(out[1], 0u) << "addresses inside the array";
     EXPECT_EQ(out[2], 0u) << "changes of the array during the sort";
     // All addresses lie in one block of count elements outside the array.
     EXPECT_LE(out[4] - out[3], (count - 1) * 4);
-    EXPECT_TRUE(out[4] < guest_address(guest) || out[3] >= guest_address(guest + count));
+    EXPECT_TRUE(out[4] < guest_address_of(guest) || out[3] >= guest_address_of(guest + count));
     EXPECT_GE(guest_usable_size(out[3]), count * 4);
     std::sort(values.begin(), values.end());
     EXPECT_TRUE(std::equal(values.begin(), values.end(), guest));
@@ -112,7 +114,7 @@ TEST(Qsort, ComparatorSeesAGuestCopyWhileTheArrayKeepsItsInput) {
 TEST(Qsort, ComparatorMayNestQsortAndJumpWithinItsOwnCall) {
     std::vector<std::int32_t> values = random_ints(40, 0, 100, 11);
     std::int32_t* guest = guest_ints(values);
-    EXPECT_EQ(call_jump("sort_nesting", {guest_address(guest), 40}), 0u);
+    EXPECT_EQ(call_jump("sort_nesting", {guest_address_of(guest), 40}), 0u);
     std::sort(values.begin(), values.end());
     EXPECT_TRUE(std::equal(values.begin(), values.end(), guest));
 }
@@ -132,12 +134,12 @@ TEST(Qsort, RefusesArraysThatDoNotFitTheGuestSpace) {
         std::int32_t* guest = guest_ints(values);
         std::uint32_t calls = ~0u;
         const std::string log = capture_stderr([&] {
-            calls = call_jump("sort_sized", {guest_address(guest), c.count, c.size});
+            calls = call_jump("sort_sized", {guest_address_of(guest), c.count, c.size});
         });
         EXPECT_EQ(calls, 0u);
         EXPECT_TRUE(std::equal(values.begin(), values.end(), guest));
         const std::string line = "qsort: " + std::to_string(c.count) + " elements of " + std::to_string(c.size) +
-                                 " bytes at " + hex8(guest_address(guest)) + " do not fit the guest space";
+                                 " bytes at " + hex8(guest_address_of(guest)) + " do not fit the guest space";
         EXPECT_EQ(log_messages(log), std::vector<std::string>{line});
     }
 }

@@ -47,7 +47,7 @@ TEST(SetjmpLongjmp, RestoresCalleeSavedRegistersFromArmAndThumb) {
         std::uint32_t* out = guest_words(28);
         for (std::uint32_t i = 0; i < jmp_buf_words; ++i)
             buf[i] = untouched;
-        call_jump(c.function, {guest_address(buf), guest_address(out), c.value});
+        call_jump(c.function, {guest_address_of(buf), guest_address_of(out), c.value});
 
         EXPECT_EQ(out[0], 0u) << "first result";
         EXPECT_EQ(out[1], c.result) << "second result";
@@ -68,8 +68,8 @@ TEST(SetjmpLongjmp, RestoresCalleeSavedRegistersFromArmAndThumb) {
         EXPECT_EQ(buf[27], 0u) << "call depth";
         for (std::uint32_t i = 28; i < jmp_buf_words; ++i)
             EXPECT_EQ(buf[i], untouched) << "word " << i;
-        guest_free(guest_address(buf));
-        guest_free(guest_address(out));
+        guest_free(guest_address_of(buf));
+        guest_free(guest_address_of(out));
     }
 }
 
@@ -88,15 +88,15 @@ TEST(SetjmpLongjmp, EveryNamePairJumpsOutOfNestedFrames) {
     for (const PairCase& c : pair_cases) {
         SCOPED_TRACE("pair " + std::to_string(c.pair) + " depth " + std::to_string(c.depth));
         std::uint32_t* out = guest_words(3);
-        call_jump("jump_pair", {c.pair, c.depth, c.value, guest_address(out)});
+        call_jump("jump_pair", {c.pair, c.depth, c.value, guest_address_of(out)});
         EXPECT_EQ(Words(out, out + 3), (Words{0, c.result, 2}));
-        guest_free(guest_address(out));
+        guest_free(guest_address_of(out));
     }
 }
 
 TEST(SetjmpLongjmpDeathTest, ZeroedBufferStops) {
     std::uint32_t* buf = guest_words(jmp_buf_words);
-    EXPECT_DEATH(call_jump("jump_to", {guest_address(buf)}), "longjmp: bad jmp_buf " + hex8(guest_address(buf)));
+    EXPECT_DEATH(call_jump("jump_to", {guest_address_of(buf)}), "longjmp: bad jmp_buf " + hex8(guest_address_of(buf)));
 }
 
 TEST(SetjmpLongjmpDeathTest, JumpOutOfANestedGuestCallStops) {
