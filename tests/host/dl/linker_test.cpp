@@ -19,7 +19,9 @@ using Strings = std::vector<std::string>;
 constexpr std::uint32_t rtld_now = 2;
 
 GuestAddr dlopen_name(const char* name) { return call_dl("dlt_dlopen", {name ? guest_text(name) : 0, rtld_now}); }
-GuestAddr dlsym_of(GuestAddr handle, const char* name) { return call_dl("dlt_dlsym", {handle, guest_text(name)}); }
+GuestAddr dlsym_of(GuestAddr handle, const char* name) {
+    return call_dl("dlt_dlsym", {handle, name ? guest_text(name) : 0});
+}
 
 TEST(Dlopen, EveryCallGivesANewHandleHoldingTheName) {
     const GuestAddr self = dlopen_name(nullptr);
@@ -85,11 +87,12 @@ const MissingCase missing_cases[] = {
     {"libdltest.so", "no_such_symbol", "dlsym(libdltest.so, no_such_symbol) -> not found"},
     {"", "also_missing", "dlsym(, also_missing) -> not found"},
     {nullptr, "missing_too", "dlsym(?, missing_too) -> not found"},
+    {"libdlpeer.so", nullptr, "dlsym(libdlpeer.so, (null)) -> not found"},
 };
 
 TEST(Dlsym, FailureLogsAndLeavesTheTextForDlerrorOnce) {
     for (const MissingCase& c : missing_cases) {
-        SCOPED_TRACE(c.symbol);
+        SCOPED_TRACE(c.line);
         const GuestAddr handle =
             !c.handle ? 0x1234 : dlopen_name(std::strlen(c.handle) == 0 ? nullptr : c.handle);
         GuestAddr found = ~0u;
