@@ -27,6 +27,11 @@ void register_locale_handlers();
 void register_locale_extras();
 // Builds the guest's localeconv record (extras registration, before its handlers).
 void build_lconv_record();
+// vprintf (misc family).
+void register_stdio_misc_handlers();
+// __swbuf, fileno, rewind, clearerr, tmpfile, popen, pclose, __android_log_buf_write and
+// vasprintf, asprintf, the vsnprintf/vsprintf fortify forms, vsscanf (extras family).
+void register_stdio_extras_handlers();
 // qsort with a guest comparator (libc family).
 void register_sort_handlers();
 // setjmp, longjmp and their variants (extras family).
