@@ -41,6 +41,21 @@ void jump_pair(int pair, int depth, int value, u32* out) {
     out[2] = returns;
 }
 
+void jump_thumb_longjmp(long* buf, int value);
+
+/* longjmp from ARM code, for the Thumb caller in jumps_thumb.c. */
+void jump_arm_longjmp(long* buf, int value) { longjmp(buf, value); }
+
+/* setjmp here (ARM); a Thumb function longjmps back. out: [0] first, [1] second result. */
+void jump_arm_caller(int value, u32* out) {
+    static jmp_buf arm_buffer;
+    volatile u32 returns = 0;
+    int r = setjmp(arm_buffer);
+    out[returns] = (u32)r;
+    if (++returns == 1)
+        jump_thumb_longjmp(arm_buffer, value);
+}
+
 /* longjmp on the buffer given (which setjmp never filled). */
 void jump_to(u32* buf) { longjmp((long*)buf, 1); }
 

@@ -94,6 +94,21 @@ TEST(SetjmpLongjmp, EveryNamePairJumpsOutOfNestedFrames) {
     }
 }
 
+// The setjmp caller's state (ARM or Thumb) comes back with the saved lr, whatever state the
+// longjmp caller runs in.
+TEST(SetjmpLongjmp, JumpsBetweenArmAndThumbCode) {
+    for (const char* caller : {"jump_arm_caller", "jump_thumb_caller"}) {
+        for (std::uint32_t value : {4u, 0u}) {
+            SCOPED_TRACE(std::string(caller) + " value " + std::to_string(value));
+            std::uint32_t* out = guest_words(2);
+            out[1] = untouched;
+            call_jump(caller, {value, guest_address_of(out)});
+            EXPECT_EQ(Words(out, out + 2), (Words{0, value ? value : 1}));
+            guest_free(guest_address_of(out));
+        }
+    }
+}
+
 TEST(SetjmpLongjmpDeathTest, ZeroedBufferStops) {
     std::uint32_t* buf = guest_words(jmp_buf_words);
     EXPECT_DEATH(call_jump("jump_to", {guest_address_of(buf)}), "longjmp: bad jmp_buf " + hex8(guest_address_of(buf)));
