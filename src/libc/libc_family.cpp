@@ -56,4 +56,5 @@ void hle_register_libc() {
     register_time_handlers();
     register_process_handlers();
     register_identity_handlers();
+    register_sort_handlers();
 }
