@@ -54,11 +54,20 @@ void guest_code_remove(GuestAddr start, std::uint32_t size) {
 }
 
 bool guest_code_contains(GuestAddr addr) {
+    std::uint64_t start, end;
+    return guest_code_range(addr, start, end);
+}
+
+bool guest_code_range(GuestAddr addr, std::uint64_t& start, std::uint64_t& end) {
     std::lock_guard lock(code_mutex);
     auto& ranges = *code_ranges;
     auto it = ranges.upper_bound(addr);
     if (it == ranges.begin())
         return false;
     --it;
-    return addr < it->second;
+    if (addr >= it->second)
+        return false;
+    start = it->first;
+    end = it->second;
+    return true;
 }

@@ -11,3 +11,5 @@ void guest_code_add(GuestAddr start, std::uint32_t size);
 void guest_code_remove(GuestAddr start, std::uint32_t size);
 // True when the byte at addr lies in a range that may hold guest code.
 bool guest_code_contains(GuestAddr addr);
+// The range that holds addr as [start, end); false when none does.
+bool guest_code_range(GuestAddr addr, std::uint64_t& start, std::uint64_t& end);

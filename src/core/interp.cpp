@@ -9,6 +9,7 @@
 #include "core/call_guest.h"
 #include "core/cpu.h"
 #include "core/guest_access.h"
+#include "core/guest_code.h"
 #include "core/hle.h"
 #include "core/interp_exec.h"
 #include "core/jit_counters.h"
@@ -91,6 +92,7 @@ bool dispatch_svc(InterpState& s, std::uint32_t number) {
 
 void interp_run(InterpState& s, InterpCounts& counts) {
     const GuestAddr trap = return_trap_address();
+    std::uint64_t code_start = 0, code_end = 0;  // the guest code range fetched from last
     for (;;) {
         if (s.pc == trap)
             return;
@@ -107,6 +109,10 @@ void interp_run(InterpState& s, InterpCounts& counts) {
             s.r(15) = s.pc;
             guest_bad_access(*s.cpu, "exec", s.pc);
         }
+        // Only guest code is run: elsewhere the JIT raises the guest's execute fault.
+        if (s.pc - code_start >= code_end - code_start && !guest_code_range(s.pc, code_start, code_end) &&
+            hle_thunk_fetch(s.pc) != ThunkFetch::thunk)
+            return jit_run(s);
         const std::uint32_t insn = guest_access::load<std::uint32_t>(s.pc);
         ++counts.fetched;
         if (step_all && (insn & 0x0F000000) != 0x0F000000) {

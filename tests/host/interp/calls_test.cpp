@@ -11,6 +11,7 @@
 
 #include "core/call_guest.h"
 #include "core/cpu.h"
+#include "core/heap.h"
 #include "core/hle.h"
 #include "core/interp.h"
 #include "core/loader.h"
@@ -215,6 +216,12 @@ TEST_F(InterpCalls, FatalStops) {
         EXPECT_EQ(r.signal, SIGABRT) << c.line;
         EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
     }
+    // A jump out of guest code (into the zero-filled heap): the execute fault at once.
+    const GuestAddr zeros = guest_malloc(4096);
+    std::memset(reinterpret_cast<void*>(static_cast<std::uintptr_t>(zeros)), 0, 4096);
+    const ChildResult z = run_child([&] { run(guest_arm_words({0xE1A0F000}), {zeros}); });  // mov pc, r0
+    EXPECT_EQ(z.signal, SIGABRT);
+    EXPECT_NE(z.output.find("guest exception 12 at pc=" + hex8(zeros)), std::string::npos) << z.output;
     const ChildResult r = run_child([&] { run(loop, {1, 2, 3, 4, 5}); });
     EXPECT_EQ(r.signal, SIGABRT);
     EXPECT_NE(r.output.find("call_guest_interp: too many args"), std::string::npos) << r.output;
