@@ -1,6 +1,6 @@
 # Hostile guest code booted in a real JVM (tests/guest/hostile): the real runtime beside
-# libhostile_arm32.so; each case must end within the runtime, in its crash dump and fatal
-# line with an abort, and never in a JVM crash report.
+# libhostile_arm32.so; each hostile case must end within the runtime, in its crash dump
+# and fatal line with an abort, and never in a JVM crash report.
 set(hostile_dir ${CMAKE_BINARY_DIR}/jvm/hostile)
 add_custom_command(OUTPUT ${hostile_dir}/.stamp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${hostile_dir}
@@ -34,8 +34,16 @@ foreach(entry ${hostile_cases})
   list(GET fields 2 options)
   string(REPLACE "^" ";" options "${options}")
   add_test(NAME jvm_hostile_${name} COMMAND ${RAVIX_RUN_JVM} --exit 134 ${options}
-    --line "Hostile: booted" --line "  pc " --no-line "Hostile: not reached"
+    --line "Hostile: booted" --line "  pc " --no-line "Hostile: returned"
     --no-line "A fatal error has been detected by the Java Runtime Environment"
     -- ravixtest.Hostile ${hostile_dir}/libravix.so ${number})
   set_tests_properties(jvm_hostile_${name} PROPERTIES TIMEOUT 300)
 endforeach()
+
+# The VM's own faults stay the VM's: Java code that a handler runs (a guest JNI call)
+# takes a null check by a fault at a small address, which the VM turns into an exception.
+add_test(NAME jvm_hostile_handler_runs_java_null_check COMMAND ${RAVIX_RUN_JVM}
+  --line "Hostile: null check caught" --line "Hostile: returned"
+  --no-line "guest memory fault" --no-line "A fatal error has been detected by the Java Runtime Environment"
+  -- ravixtest.Hostile ${hostile_dir}/libravix.so 13)
+set_tests_properties(jvm_hostile_handler_runs_java_null_check PROPERTIES TIMEOUT 300)

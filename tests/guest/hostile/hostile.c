@@ -1,6 +1,6 @@
 /* Guest code that tries to take the host down, one way per case number (the order of
-   the table in tests/jvm/hostile.cmake). Every case must end in the runtime's crash
-   dump and fatal line; none returns. */
+   the table in tests/jvm/hostile.cmake). Every case but the last must end in the
+   runtime's crash dump and fatal line; none of them returns. */
 #include <jni.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,6 +45,11 @@ JNIEXPORT void Java_ravixtest_Hostile_run(JNIEnv* env, jclass cls, jint which) {
     case 12: {
         JNINativeMethod method = {WILD, "()V", (void*)bound_native};
         (*env)->RegisterNatives(env, cls, &method, 1);
+        break;
+    }
+    case 13: { /* not hostile: Java code run by a handler takes the VM's own null check */
+        jmethodID null_field = (*env)->GetStaticMethodID(env, cls, "nullField", "()V");
+        (*env)->CallStaticVoidMethod(env, cls, null_field);
         break;
     }
     }
