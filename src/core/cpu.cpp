@@ -150,6 +150,14 @@ void cpu_clear_reservation(Cpu& cpu) {
         monitors[cpu.processor / cpu_monitor_processors]->ClearProcessor(cpu.processor % cpu_monitor_processors);
 }
 
+// Zero words fetched in a row on this thread (Thumb fetches each word twice). Zeros
+// decode as andeq r0, r0, r0 (ARM) or movs r0, r0 (Thumb); no real code runs through a
+// long stretch of them, while the JIT's time to translate one grows with the square of
+// its length (and Thumb zeros make it recurse deep): past this many, zero-filled memory
+// holds no word.
+constexpr std::uint32_t longest_zero_run = 256;
+thread_local std::uint32_t zero_words = 0;
+
 // Asked only while the JIT translates. Code comes only from guest code: loaded images'
 // executable segments, the thunks given out, the return trap, the helper page and what
 // the guest mapped as code; anywhere else there is no word, and the JIT raises the
@@ -167,7 +175,16 @@ std::optional<std::uint32_t> Cpu::MemoryReadCode(Dynarmic::A32::VAddr vaddr) {
     }
     if (!guest_code_contains(vaddr))
         return std::nullopt;
-    return load<std::uint32_t>(vaddr);
+    const std::uint32_t word = load<std::uint32_t>(vaddr);
+    if (word != 0) [[likely]] {
+        zero_words = 0;
+        return word;
+    }
+    if (++zero_words <= longest_zero_run)
+        return word;
+    if (zero_words == longest_zero_run + 1)
+        log_info("guest code runs through zero-filled memory up to %08x", vaddr);
+    return std::nullopt;
 }
 
 // 6.4.5 has no hook before an instruction's code is read; translation always proceeds.

@@ -130,6 +130,29 @@ TEST(HostileCode, JumpsIntoZeroFilledHeapAreExecuteFaults) {
     }
 }
 
+TEST(HostileCode, LongZeroRunsInsideGuestCodeAreExecuteFaults) {
+    // Zero-filled memory the guest may execute (mapped memory, say): 256 fetches of zero
+    // words translate (ARM: 256 words; Thumb fetches each word twice), the next is no word.
+    test_hle_init();
+    for (const bool thumb : {false, true}) {
+        SCOPED_TRACE(thumb ? "thumb" : "arm");
+        const GuestAddr zeros = guest_alloc_pages(0x10000);
+        guest_code_add(zeros, 0x10000);
+        const GuestAddr end = zeros + (thumb ? 0x200 : 0x400);
+        expect_guest_abort(zeros | (thumb ? 1 : 0), {},
+                           {format("guest code runs through zero-filled memory up to %08x", end),
+                            format("guest exception 12 at pc=%08x", end)});
+    }
+    // Fewer zeros than that run; a word that is not zero starts the count again.
+    const GuestAddr code = guest_alloc_pages(0x1000);
+    guest_code_add(code, 0x1000);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        *host_ptr(code + 4 * (200 * i + i)) = 0xE1A00000;  // mov r0, r0 between runs of 200 zeros
+    *host_ptr(code + 4 * 603) = mov_r0_1;
+    *host_ptr(code + 4 * 604) = bx_lr;
+    EXPECT_EQ(static_cast<std::uint32_t>(call_guest(code, nullptr, 0)), 1u);
+}
+
 TEST(HostileCode, CodeRunningOffItsRangeFaultsAtTheFirstWordPast) {
     test_hle_init();
     const GuestAddr page = guest_alloc_pages(0x1000);
