@@ -76,4 +76,5 @@ void hle_register_extras() {
     register_wide_extras();
     register_locale_extras();
     register_pthread_extras_handlers();
+    register_file_extras();
 }

@@ -27,3 +27,7 @@ void register_locale_handlers();
 void register_locale_extras();
 // Builds the guest's localeconv record (extras registration, before its handlers).
 void build_lconv_record();
+// File, directory and mapping handlers (src/libc/files), one set per family.
+void register_file_handlers();
+void register_file_misc();
+void register_file_extras();

@@ -48,4 +48,5 @@ void hle_register_libc() {
     register_ctype_handlers();
     register_wide_handlers();
     register_locale_handlers();
+    register_file_handlers();
 }

@@ -10,4 +10,5 @@ void hle_register_misc() {
     hle_register_data("_tolower_tab_", data_word("_tolower_tab_", make_tolower_table()));
     hle_register_data("_toupper_tab_", data_word("_toupper_tab_", make_toupper_table()));
     register_pthread_misc_handlers();
+    register_file_misc();
 }
