@@ -115,8 +115,14 @@ std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32
 }
 
 void run_guest_checks(const char* name) {
+    run_guest_checks_at(libc_test_symbol(name), name);
+}
+
+void run_guest_checks_at(GuestAddr function, const char* name, std::initializer_list<std::uint32_t> args) {
+    ASSERT_NE(function, 0u) << name;
     reported_checks = 0;
-    auto made = static_cast<std::int32_t>(call_libc_test(name));
+    std::vector<std::uint32_t> words(args);
+    auto made = static_cast<std::int32_t>(call_guest(function, words.data(), static_cast<int>(words.size())));
     EXPECT_GT(made, 0) << name;
     EXPECT_EQ(reported_checks, made) << name;
 }

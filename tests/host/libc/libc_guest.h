@@ -20,3 +20,5 @@ void run_guest_checks(const char* name);
 void register_signature_imports();
 // Registers the forwarding-adapter imports (forward_test.cpp); called before hle_init.
 void register_forward_imports();
+// run_guest_checks for a test function at any guest address, called with arguments.
+void run_guest_checks_at(GuestAddr function, const char* name, std::initializer_list<std::uint32_t> args = {});
