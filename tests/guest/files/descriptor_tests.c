@@ -53,17 +53,18 @@ int cpuinfo_tests(const char* expected, unsigned length) {
     return t_checks;
 }
 
-/* plain: an existing regular file. Status flags through F_GETFL and F_SETFL in the
- * guest's numbering; lock commands answered without a host call. Leaves the descriptor
- * it opened (O_RDWR | O_NONBLOCK) open and returns it through *fd_out. */
-int fcntl_tests(const char* plain, int* fd_out) {
+/* plain: an existing regular file; largefile: O_LARGEFILE when the host kernel reports
+ * its own bit, else 0. Status flags through F_GETFL and F_SETFL in the guest's numbering;
+ * lock commands answered without a host call. Leaves the descriptor it opened
+ * (O_RDWR | O_NONBLOCK) open and returns it through *fd_out. */
+int fcntl_tests(const char* plain, int* fd_out, int largefile) {
     t_checks = 0;
     int fd = open(plain, O_RDWR | O_APPEND | O_NONBLOCK, 0);
     check("fcntl open", 0, fd >= 0, 1);
     int flags = fcntl(fd, F_GETFL);
-    check("F_GETFL", 0, (unsigned)flags, O_RDWR | O_APPEND | O_NONBLOCK | O_LARGEFILE);
+    check("F_GETFL", 0, (unsigned)flags, O_RDWR | O_APPEND | O_NONBLOCK | largefile);
     check("F_SETFL", 0, (unsigned)fcntl(fd, F_SETFL, flags & ~O_APPEND), 0);
-    check("F_GETFL", 1, (unsigned)fcntl(fd, F_GETFL), O_RDWR | O_NONBLOCK | O_LARGEFILE);
+    check("F_GETFL", 1, (unsigned)fcntl(fd, F_GETFL), O_RDWR | O_NONBLOCK | largefile);
 
     static const int lock_commands[] = {F_GETLK, F_SETLK, F_SETLKW, F_OFD_GETLK, F_OFD_SETLK, F_OFD_SETLKW};
     unsigned char record[32], untouched[32];

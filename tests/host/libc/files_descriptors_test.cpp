@@ -19,7 +19,8 @@
 
 namespace {
 
-// The host kernel's own O_LARGEFILE bit, as F_GETFL reports it for a plain read-only file.
+// The host kernel's own O_LARGEFILE bit, as F_GETFL reports it for a plain read-only file
+// (0 under an emulator that reports none).
 int kernel_largefile() {
     static const int bit = [] {
         const int fd = open("/proc/self/exe", O_RDONLY);
@@ -38,26 +39,32 @@ std::string file_text(const std::string& path) {
 }
 
 TEST(FileFlags, GuestOpenFlagsToHost) {
+    // The host's numbering of O_LARGEFILE (glibc's header numbers it 0 on 64-bit hosts).
+    const int largefile = host_status_flags(0x20000);
+    EXPECT_TRUE(largefile == 0x8000 || largefile == 0x20000) << std::hex << largefile;
+    if (kernel_largefile() != 0) {
+        EXPECT_EQ(largefile, kernel_largefile());
+    }
     struct Case {
         std::uint32_t guest;
         int open_host;     // host_open_flags
         int status_host;   // host_status_flags
     } cases[] = {
-        {0x20042, O_RDWR | O_CREAT, O_RDWR | O_CREAT | kernel_largefile()},
+        {0x20042, O_RDWR | O_CREAT, O_RDWR | O_CREAT | largefile},
         {0x4000, O_DIRECTORY, O_DIRECTORY},
         {0x8000, O_NOFOLLOW, O_NOFOLLOW},
         {0x10000, 0, O_DIRECT},
         {0x404002, O_TMPFILE | O_RDWR, O_TMPFILE | O_RDWR},
         {0x80000 | 0x1000 | 0x800 | 0x400 | 0x200 | 0x1, O_CLOEXEC | O_DSYNC | O_NONBLOCK | O_APPEND | O_TRUNC | O_WRONLY,
          O_CLOEXEC | O_DSYNC | O_NONBLOCK | O_APPEND | O_TRUNC | O_WRONLY},
-        {0x3C000, O_DIRECTORY | O_NOFOLLOW, O_DIRECTORY | O_NOFOLLOW | O_DIRECT | kernel_largefile()},
+        {0x3C000, O_DIRECTORY | O_NOFOLLOW, O_DIRECTORY | O_NOFOLLOW | O_DIRECT | largefile},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host_open_flags(c.guest), c.open_host) << std::hex << c.guest;
         EXPECT_EQ(host_status_flags(c.guest), c.status_host) << std::hex << c.guest;
         EXPECT_EQ(guest_status_flags(c.status_host), c.guest) << std::hex << c.guest;
     }
-    EXPECT_EQ(guest_status_flags(kernel_largefile() | O_RDWR | O_APPEND), 0x20402u);
+    EXPECT_EQ(guest_status_flags(largefile | O_RDWR | O_APPEND), 0x20402u);
 }
 
 TEST(FileCpuinfo, ReadBackByteForByte) {
@@ -106,7 +113,9 @@ TEST(FileFcntl, StatusFlagsRoundTripAndLockCommands) {
     ScratchDir dir;
     const std::string plain = dir.file("plain", "data");
     GuestAddr fd_word = guest_malloc(4);
-    run_files_checks("fcntl_tests", {guest_string(plain), fd_word});
+    // The guest sees the host kernel's O_LARGEFILE bit in its own numbering.
+    const std::uint32_t largefile = kernel_largefile() ? 0x20000 : 0;
+    run_files_checks("fcntl_tests", {guest_string(plain), fd_word, largefile});
     const int fd = *guest_ptr<int>(fd_word);
     const int host = fcntl(fd, F_GETFL);
     EXPECT_EQ(host & O_APPEND, 0);
