@@ -186,38 +186,42 @@ struct Fixed {
     int error;   /* 0: errno not set */
 };
 
-/* path: an existing file. */
-int fixed_answer_tests(const char* path) {
+/* path: an existing file; never: a path in a scratch directory that must not come to be. */
+int fixed_answer_tests(const char* path, const char* never) {
     t_checks = 0;
-    char record[256];
-    int results[12];
-    errno = 0; results[0] = ioctl(0, 0x5401, record);
     static const struct Fixed expect[] = {
-        {"ioctl", -1, ENOTTY},   {"tcgetattr", -1, ENOTTY}, {"tcsetattr", -1, ENOTTY}, {"isatty", 0, 0},
-        {"chown", 0, 0},         {"fchown", 0, 0},          {"symlink", -1, EPERM},     {"mknod", -1, EPERM},
-        {"statfs", -1, ENOSYS},  {"scandir", -1, ENOSYS},   {"madvise", 0, 0},          {"mlock", 0, 0},
+        {"ioctl", -1, ENOTTY},  {"tcgetattr", -1, ENOTTY}, {"tcsetattr", -1, ENOTTY}, {"isatty", 0, 0},
+        {"chown", 0, 0},        {"fchown", 0, 0},          {"symlink", -1, EPERM},     {"mknod", -1, EPERM},
+        {"statfs", -1, ENOSYS}, {"scandir", -1, ENOSYS},   {"mremap", -1, ENOMEM},     {"madvise", 0, 0},
+        {"mlock", 0, 0},        {"munlock", 0, 0},
     };
-    int errors[12];
-    errors[0] = errno;
-    errno = 0; results[1] = tcgetattr(0, record); errors[1] = errno;
-    errno = 0; results[2] = tcsetattr(0, 0, record); errors[2] = errno;
-    errno = 0; results[3] = isatty(1); errors[3] = errno;
-    errno = 0; results[4] = chown(path, 1, 1); errors[4] = errno;
-    errno = 0; results[5] = fchown(1, 1, 1); errors[5] = errno;
-    errno = 0; results[6] = symlink(path, "/tmp/ravix-never-made"); errors[6] = errno;
-    errno = 0; results[7] = mknod("/tmp/ravix-never-made", 0600, 0); errors[7] = errno;
-    errno = 0; results[8] = statfs(path, record); errors[8] = errno;
-    errno = 0; results[9] = scandir("/", 0, 0, 0); errors[9] = errno;
-    errno = 0; results[10] = madvise(record, 4096, MADV_DONTNEED); errors[10] = errno;
-    errno = 0; results[11] = mlock(record, 16) | munlock(record, 16); errors[11] = errno;
+    char record[256];
+    int results[COUNT(expect)], errors[COUNT(expect)];
+    for (unsigned i = 0; i < COUNT(expect); ++i) {
+        errno = 0;
+        switch (i) {
+        case 0: results[i] = ioctl(0, 0x5401, record); break;
+        case 1: results[i] = tcgetattr(0, record); break;
+        case 2: results[i] = tcsetattr(0, 0, record); break;
+        case 3: results[i] = isatty(1); break;
+        case 4: results[i] = chown(path, 1, 1); break;
+        case 5: results[i] = fchown(1, 1, 1); break;
+        case 6: results[i] = symlink(path, never); break;
+        case 7: results[i] = mknod(never, 0600, 0); break;
+        case 8: results[i] = statfs(path, record); break;
+        case 9: results[i] = scandir("/", 0, 0, 0); break;
+        case 10: results[i] = (int)mremap(record, 4096, 8192, MREMAP_MAYMOVE); break;
+        case 11: results[i] = madvise(record, 4096, MADV_DONTNEED); break;
+        case 12: results[i] = mlock(record, 16); break;
+        default: results[i] = munlock(record, 16); break;
+        }
+        errors[i] = errno;
+    }
     for (unsigned i = 0; i < COUNT(expect); ++i) {
         check(expect[i].name, 0, (unsigned)results[i], (unsigned)expect[i].result);
         check(expect[i].name, 1, (unsigned)errors[i], (unsigned)expect[i].error);
     }
-    check("symlink not made", 0, (unsigned)access("/tmp/ravix-never-made", F_OK), (unsigned)-1);
-    errno = 0;
-    check("mremap", 0, (unsigned)mremap(record, 4096, 8192, MREMAP_MAYMOVE), (unsigned)-1);
-    check("mremap", 1, (unsigned)errno, ENOMEM);
+    check("nothing made", 0, (unsigned)access(never, F_OK), (unsigned)-1);
     return t_checks;
 }
 

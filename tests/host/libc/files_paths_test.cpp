@@ -123,7 +123,7 @@ TEST(FilePaths, FnmatchWithTheGuestsFlagNumbers) {
 
 TEST(FilePaths, FixedAnswers) {
     ScratchDir dir;
-    run_files_checks("fixed_answer_tests", {guest_string(dir.file("plain", "x"))});
+    run_files_checks("fixed_answer_tests", {guest_string(dir.file("plain", "x")), guest_string(dir.at("never"))});
 }
 
 TEST(FilePaths, UtimeAndUtimesSetNow) {
