@@ -2,13 +2,9 @@
 // static int -> int method, against a plain host JNI call of the same method, and the
 // cost of a guest JNIEnv call that stays on the host (GetVersion).
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <jni.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
+#include "bench_jvm.h"
 #include "core/boot.h"
 #include "core/call_guest.h"
 #include "core/loader.h"
@@ -29,37 +25,12 @@ struct Setup {
     std::uint32_t inc_id = 0;
 };
 
-std::string java_home() {
-    if (const char* home = std::getenv("RAVIX_JAVA_HOME"))
-        return home;
-    return "/usr/lib/jvm/java-17-openjdk-amd64";
-}
-
 // An in-process JVM with the test classes, then the runtime booted on the guest test
 // libraries beside the JVM test runtime.
 Setup& setup() {
     static Setup s = [] {
         Setup r;
-        void* jvm = dlopen((java_home() + "/lib/server/libjvm.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
-        if (!jvm) {
-            std::fprintf(stderr, "bench_jni_call: %s (set RAVIX_JAVA_HOME)\n", dlerror());
-            std::exit(1);
-        }
-        using CreateVm = jint (*)(JavaVM**, void**, void*);
-        auto create = reinterpret_cast<CreateVm>(dlsym(jvm, "JNI_CreateJavaVM"));
-        std::string class_path = "-Djava.class.path=" RAVIX_BINARY_DIR "/jvm/classes";
-        JavaVMOption options[] = {{const_cast<char*>(class_path.c_str()), nullptr},
-                                  {const_cast<char*>("-XX:HeapBaseMinAddress=4g"), nullptr}};
-        JavaVMInitArgs args{JNI_VERSION_1_6, 2, options, JNI_FALSE};
-        JavaVM* vm = nullptr;
-        if (!create || create(&vm, reinterpret_cast<void**>(&r.env), &args) != JNI_OK) {
-            std::fprintf(stderr, "bench_jni_call: cannot create a JVM\n");
-            std::exit(1);
-        }
-        if (!runtime_boot(RAVIX_BINARY_DIR "/jvm/jni", vm)) {
-            std::fprintf(stderr, "bench_jni_call: boot failed\n");
-            std::exit(1);
-        }
+        r.env = bench_jvm_env("bench_jni_call");
         r.target = static_cast<jclass>(r.env->NewGlobalRef(r.env->FindClass("ravixtest/Target")));
         r.inc = r.env->GetStaticMethodID(r.target, "inc", "(I)I");
         r.target_handle = jni_make_handle(r.target, true, false);

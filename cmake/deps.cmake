@@ -1,4 +1,5 @@
-# Host dependencies: dynarmic, zlib, the Android log, JNI headers, GoogleTest.
+# Host dependencies: dynarmic, zlib, the Android log, OpenGL ES 1.x and EGL, JNI headers,
+# GoogleTest.
 if(CMAKE_CROSSCOMPILING)
   set(_arm64 "${RAVIX_ARM64_DEPS}")
   add_library(ravix_dynarmic SHARED IMPORTED)
@@ -29,6 +30,10 @@ set_target_properties(ravix_liblog PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "/usr/include/android")
 set(CMAKE_BUILD_RPATH "${RAVIX_LIBLOG_DIR};${RAVIX_DYNARMIC_LIBDIR}")
 set(CMAKE_INSTALL_RPATH "${RAVIX_LIBLOG_DIR}")
+
+# OpenGL ES 1.x through glvnd (Mesa behind it); EGL for the extension entry points that
+# libGLESv1_CM does not export. The headers are the same for both hosts.
+set(RAVIX_GLES "/usr/lib/${RAVIX_TRIPLET}/libGLESv1_CM.so.1" "/usr/lib/${RAVIX_TRIPLET}/libEGL.so.1")
 
 # JNI headers are architecture-independent except jni_md.h, which is the same for both hosts.
 set(RAVIX_JNI_INCLUDE "/usr/lib/jvm/java-17-openjdk-amd64/include" "/usr/lib/jvm/java-17-openjdk-amd64/include/linux")

@@ -67,3 +67,13 @@ function(add_guest_library name)
   set_property(GLOBAL APPEND PROPERTY RAVIX_GUEST_TARGETS guest_${name})
   set(guest_${name}_path "${out}" PARENT_SCOPE)
 endfunction()
+
+# Guest code that draws uses the Khronos OpenGL ES 1.x headers of the host's packages
+# (their types follow the target: 32-bit here). Only GLES/ and KHR/ are put on the guest's
+# include path, never the host's C library headers.
+set(RAVIX_GUEST_GL_INCLUDE "${CMAKE_BINARY_DIR}/guest-gl-include")
+file(MAKE_DIRECTORY "${RAVIX_GUEST_GL_INCLUDE}")
+foreach(dir GLES KHR)
+  file(CREATE_LINK /usr/include/${dir} "${RAVIX_GUEST_GL_INCLUDE}/${dir}" SYMBOLIC)
+endforeach()
+set(RAVIX_GUEST_GL_FLAGS -I${RAVIX_GUEST_GL_INCLUDE} -DGL_GLEXT_PROTOTYPES)

@@ -26,7 +26,7 @@ public final class Game {
         return x * x;
     }
 
-    public static void main(String[] args) {
+    public static void main(String[] args) throws java.io.IOException {
         System.load(args[0] + "/libravixstub.so");
         Game game = new Game("Ada");
         int score = score(7, 3, true);
@@ -44,6 +44,7 @@ public final class Game {
         boolean right = score == 8250 && shuffle(42L, 1000) == x && sumOfSquares(10) == 385
                 && mix(0x12, 0x34) == 0x1234 && describe("Ada", 1).equals("player Ada scored 1")
                 && game.greet().equals("hello from 32-bit ARM, Ada!");
+        right &= Frame.render(args[0]);
         System.out.println(right ? "demo: all results as expected" : "demo: WRONG RESULTS");
         System.exit(right ? 0 : 1);
     }

@@ -8,8 +8,8 @@ build=$(cd "${1:-$root/build/x86_64}" && pwd)
 java_home=${RAVIX_DEMO_JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
 dir=$build/demo
 mkdir -p "$dir/classes"
-cp "$build/lib/libravix.so" "$build/lib/libravixstub.so" "$build/guest/libdemo_arm32.so" "$dir/"
-"$java_home/bin/javac" -d "$dir/classes" "$root/demo/Game.java"
+cp "$build/lib/libravix.so" "$build/lib/libravixstub.so" "$build/lib/libdemogl.so" "$build/guest/libdemo_arm32.so" "$dir/"
+"$java_home/bin/javac" -d "$dir/classes" "$root"/demo/*.java
 echo "demo: running demo.Game with the game's natives in $dir/libdemo_arm32.so"
 # The JVM's signal-chaining library lets the runtime's fault handler live beside the
 # JVM's; the Java heap stays above the 32-bit guest window.

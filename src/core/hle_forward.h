@@ -91,7 +91,7 @@ struct Signature<R (*)(A...) noexcept> : Signature<R (*)(A...)> {};
 template <auto Fn, typename... A>
 void call_with(Cpu& cpu, std::tuple<A...>*) {
     using R = typename Signature<decltype(Fn)>::Result;
-    ArgCursor args{cpu};
+    [[maybe_unused]] ArgCursor args{cpu};  // unread when Fn takes no arguments
     // A braced list evaluates left to right: the words are read in parameter order.
     std::tuple<A...> values{read_arg<A>(args)...};
     if constexpr (std::is_void_v<R>)

@@ -1,17 +1,40 @@
-// ExceptionCheck and ExceptionClear.
+// ExceptionOccurred, ExceptionDescribe, ExceptionClear, ExceptionCheck and FatalError.
+#include "core/args.h"
+#include "core/hle_forward.h"
+#include "core/host_fp.h"
+#include "core/log.h"
+#include "jni/guest_refs.h"
 #include "jni/handler_map.h"
 #include "jni/host_env.h"
-#include "core/args.h"
 
 namespace {
 
-void exception_check(Cpu& cpu) { set_result(cpu, jni_host_env()->ExceptionCheck() & 0xffu); }
+constexpr auto exception_occurred = +[](JniEnvWord) -> JniHandle {
+    return jni_new_local(jni_host_env()->ExceptionOccurred());
+};
 
-void exception_clear(Cpu&) { jni_host_env()->ExceptionClear(); }
+// Prints through the throwable's own Java code.
+constexpr auto exception_describe = +[](JniEnvWord) {
+    HostFpScope fp;
+    jni_host_env()->ExceptionDescribe();
+};
+
+constexpr auto exception_clear = +[](JniEnvWord) { jni_host_env()->ExceptionClear(); };
+
+constexpr auto exception_check = +[](JniEnvWord) -> jboolean { return jni_host_env()->ExceptionCheck(); };
+
+// The host's own FatalError is not called.
+void fatal_error(Cpu& cpu) {
+    const char* text = arg_ptr<const char>(cpu, 1);
+    log_fatal("JNI FatalError: %s", text ? text : "");
+}
 
 }  // namespace
 
 void jni_bind_exceptions(JniHandlerMap& map) {
-    map["ExceptionCheck"] = &exception_check;
-    map["ExceptionClear"] = &exception_clear;
+    map["ExceptionOccurred"] = forward<exception_occurred>;
+    map["ExceptionDescribe"] = forward<exception_describe>;
+    map["ExceptionClear"] = forward<exception_clear>;
+    map["ExceptionCheck"] = forward<exception_check>;
+    map["FatalError"] = &fatal_error;
 }

@@ -28,6 +28,11 @@ void fill_handler_map() {
     jni_bind_vm_queries(handler_map);
     jni_bind_natives(handler_map);
     jni_bind_throws(handler_map);
+    jni_bind_fields(handler_map);
+    jni_bind_arrays(handler_map);
+    jni_bind_objects(handler_map);
+    jni_bind_critical(handler_map);
+    jni_bind_buffers(handler_map);
 }
 
 HleHandler handler_for(const char* name) {

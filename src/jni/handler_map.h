@@ -12,18 +12,29 @@ using JniHandlerMap = std::unordered_map<std::string, HleHandler>;
 void jni_bind_calls(JniHandlerMap& map);
 // NewObject, NewObjectV, NewObjectA.
 void jni_bind_new_object(JniHandlerMap& map);
-// FindClass, GetMethodID, GetStaticMethodID.
+// FindClass, GetMethodID, GetStaticMethodID, GetFieldID, GetStaticFieldID.
 void jni_bind_lookups(JniHandlerMap& map);
-// NewGlobalRef, DeleteGlobalRef, DeleteLocalRef.
+// Global, weak global and local references; PushLocalFrame, PopLocalFrame,
+// EnsureLocalCapacity, GetObjectRefType.
 void jni_bind_references(JniHandlerMap& map);
-// ExceptionCheck, ExceptionClear.
+// ExceptionOccurred, ExceptionDescribe, ExceptionClear, ExceptionCheck, FatalError.
 void jni_bind_exceptions(JniHandlerMap& map);
-// NewStringUTF.
+// NewStringUTF, NewString and the other string functions.
 void jni_bind_strings(JniHandlerMap& map);
-// GetVersion, GetJavaVM.
+// GetVersion, GetJavaVM, UnregisterNatives.
 void jni_bind_vm_queries(JniHandlerMap& map);
 // RegisterNatives (dynreg).
 void jni_bind_natives(JniHandlerMap& map);
 // Throw and ThrowNew: forwarded, the exception left pending for the guest or the Java
 // caller of a native method.
 void jni_bind_throws(JniHandlerMap& map);
+// Get/Set(Static)<T>Field for the nine field types.
+void jni_bind_fields(JniHandlerMap& map);
+// New<T>Array, Get/Release<T>ArrayElements, Get/Set<T>ArrayRegion.
+void jni_bind_arrays(JniHandlerMap& map);
+// Classes, instances, object arrays and monitors.
+void jni_bind_objects(JniHandlerMap& map);
+// GetPrimitiveArrayCritical, ReleasePrimitiveArrayCritical.
+void jni_bind_critical(JniHandlerMap& map);
+// NewDirectByteBuffer, GetDirectBufferCapacity, GetDirectBufferAddress.
+void jni_bind_buffers(JniHandlerMap& map);

@@ -1,5 +1,6 @@
 #include "jni/ids.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/call_guest.h"
@@ -10,6 +11,9 @@ namespace {
 
 std::vector<JniMethodEntry> method_table;
 std::vector<JniFieldEntry> field_table;
+// Host id to guest id, so that asking again for a known id does not scan the table.
+std::unordered_map<jmethodID, std::uint32_t> method_ids;
+std::unordered_map<jfieldID, std::uint32_t> field_ids;
 
 const JniMethodEntry empty_method_entry{nullptr, "V", "", false};
 
@@ -43,27 +47,27 @@ std::uint32_t jni_intern_method_id(jmethodID mid, const char* signature, bool is
     if (!mid)
         return 0;
     std::lock_guard<std::mutex> lock(jni_table_mutex());
-    for (std::size_t i = 0; i < method_table.size(); ++i)
-        if (method_table[i].method == mid)
-            return static_cast<std::uint32_t>(i + 1);
+    const auto [it, fresh] = method_ids.try_emplace(mid, static_cast<std::uint32_t>(method_table.size() + 1));
+    if (!fresh)
+        return it->second;
     JniMethodEntry e;
     e.method = mid;
     jni_parse_method_signature(signature, e.arg_kinds, e.return_type);
     e.is_static = is_static;
     method_table.push_back(std::move(e));
-    return static_cast<std::uint32_t>(method_table.size());
+    return it->second;
 }
 
 std::uint32_t jni_intern_field_id(jfieldID fid, const char* signature) {
     if (!fid)
         return 0;
     std::lock_guard<std::mutex> lock(jni_table_mutex());
-    for (std::size_t i = 0; i < field_table.size(); ++i)
-        if (field_table[i].field == fid)
-            return static_cast<std::uint32_t>(i + 1);
+    const auto [it, fresh] = field_ids.try_emplace(fid, static_cast<std::uint32_t>(field_table.size() + 1));
+    if (!fresh)
+        return it->second;
     const char kind = signature[0] == '[' ? 'L' : signature[0];
     field_table.push_back({fid, kind});
-    return static_cast<std::uint32_t>(field_table.size());
+    return it->second;
 }
 
 JniMethodEntry jni_method_entry(std::uint32_t id) {

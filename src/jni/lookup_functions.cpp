@@ -1,12 +1,15 @@
-// FindClass, GetMethodID and GetStaticMethodID.
+// FindClass, GetMethodID, GetStaticMethodID, GetFieldID and GetStaticFieldID. A failed
+// look-up clears its exception after an INFO line; a null class, name or signature is
+// refused before the host sees it, with a NullPointerException left pending.
+#include "core/args.h"
+#include "core/host_fp.h"
 #include "core/log.h"
 #include "jni/class_loader.h"
+#include "jni/guest_refs.h"
 #include "jni/handler_map.h"
 #include "jni/handles.h"
 #include "jni/host_env.h"
-#include "core/host_fp.h"
 #include "jni/ids.h"
-#include "core/args.h"
 
 namespace {
 
@@ -14,28 +17,70 @@ namespace {
 void find_class(Cpu& cpu) {
     HostFpScope fp;
     JNIEnv* env = jni_host_env();
-    set_result(cpu, jni_make_handle(jni_find_class(env, arg_ptr<const char>(cpu, 1)), false, true));
+    const char* name = arg_ptr<const char>(cpu, 1);
+    if (!jni_require_text(env, name, "FindClass", "name")) {
+        set_result(cpu, 0);
+        return;
+    }
+    set_result(cpu, jni_new_local(jni_find_class(env, name)));
 }
 
-template <bool is_static>
-void get_method_id(Cpu& cpu) {
-    HostFpScope fp;
+enum class Member { method, static_method, field, static_field };
+
+struct MemberLookup {
+    const char* function;  // the JNI name
+    const char* failed;    // the INFO line of a member the host does not find
+};
+
+constexpr MemberLookup lookups[] = {
+    {"GetMethodID", "JNI GetMethodID(%s %s) failed"},
+    {"GetStaticMethodID", "JNI GetStaticMethodID(%s %s) failed"},
+    {"GetFieldID", "JNI GetFieldID(%s) failed"},
+    {"GetStaticFieldID", "JNI GetStaticFieldID(%s) failed"},
+};
+
+// r1 class, r2 name, r3 signature; r0 = the guest id, 0 when there is none.
+template <Member kind>
+void get_member_id(Cpu& cpu) {
+    constexpr MemberLookup what = lookups[static_cast<int>(kind)];
+    HostFpScope fp;  // the static forms initialise the class
     JNIEnv* env = jni_host_env();
-    jclass cls = static_cast<jclass>(jni_lookup_handle(arg_word(cpu, 1)));
+    const JniHandle h = arg_word(cpu, 1);
     const char* name = arg_ptr<const char>(cpu, 2);
     const char* signature = arg_ptr<const char>(cpu, 3);
-    jmethodID mid = is_static ? env->GetStaticMethodID(cls, name, signature) : env->GetMethodID(cls, name, signature);
-    if (!mid) {
-        log_info(is_static ? "JNI GetStaticMethodID(%s %s) failed" : "JNI GetMethodID(%s %s) failed", name, signature);
+    auto cls = static_cast<jclass>(jni_require_ref(env, h, what.function, "class"));
+    if (!cls || !jni_require_text(env, name, what.function, "name") ||
+        !jni_require_text(env, signature, what.function, "signature")) {
+        set_result(cpu, 0);
+        return;
+    }
+    void* id = nullptr;
+    switch (kind) {
+        case Member::method: id = env->GetMethodID(cls, name, signature); break;
+        case Member::static_method: id = env->GetStaticMethodID(cls, name, signature); break;
+        case Member::field: id = env->GetFieldID(cls, name, signature); break;
+        case Member::static_field: id = env->GetStaticFieldID(cls, name, signature); break;
+    }
+    constexpr bool is_method = kind == Member::method || kind == Member::static_method;
+    if (!id) {
+        if constexpr (is_method)
+            log_info(what.failed, name, signature);
+        else
+            log_info(what.failed, name);
         env->ExceptionClear();
     }
-    set_result(cpu, jni_intern_method_id(mid, signature, is_static));
+    if constexpr (is_method)
+        set_result(cpu, jni_intern_method_id(static_cast<jmethodID>(id), signature, kind == Member::static_method));
+    else
+        set_result(cpu, jni_intern_field_id(static_cast<jfieldID>(id), signature));
 }
 
 }  // namespace
 
 void jni_bind_lookups(JniHandlerMap& map) {
     map["FindClass"] = &find_class;
-    map["GetMethodID"] = &get_method_id<false>;
-    map["GetStaticMethodID"] = &get_method_id<true>;
+    map["GetMethodID"] = &get_member_id<Member::method>;
+    map["GetStaticMethodID"] = &get_member_id<Member::static_method>;
+    map["GetFieldID"] = &get_member_id<Member::field>;
+    map["GetStaticFieldID"] = &get_member_id<Member::static_field>;
 }

@@ -1,6 +1,7 @@
 #include "jni/new_object.h"
 
 #include "jni/handler_map.h"
+#include "jni/guest_refs.h"
 #include "jni/handles.h"
 #include "jni/host_env.h"
 #include "core/host_fp.h"
@@ -16,7 +17,11 @@ void jni_new_object(Cpu& cpu, JniArgMode mode) {
         return;
     }
     JniArgs args = jni_convert_args(cpu, entry, mode, 3);
-    jclass cls = static_cast<jclass>(jni_lookup_handle(arg_word(cpu, 1)));
+    jclass cls = static_cast<jclass>(jni_require_ref(env, arg_word(cpu, 1), "NewObject", "class"));
+    if (!cls) {
+        set_result(cpu, 0);
+        return;
+    }
     jobject obj = env->NewObjectA(cls, entry.method, args.data());
     set_result(cpu, jni_make_handle(obj, false, true));
     if (env->ExceptionCheck()) {

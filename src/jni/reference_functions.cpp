@@ -1,12 +1,18 @@
-// NewGlobalRef, DeleteGlobalRef and DeleteLocalRef.
+// References and local frames: NewGlobalRef, NewWeakGlobalRef, NewLocalRef,
+// DeleteGlobalRef, DeleteWeakGlobalRef, DeleteLocalRef, PushLocalFrame, PopLocalFrame,
+// EnsureLocalCapacity, GetObjectRefType. A weak global handle holds a strong host global
+// reference; the only frames are those dynreg opens around each Java call.
+#include "core/args.h"
 #include "jni/handler_map.h"
 #include "jni/handles.h"
 #include "jni/host_env.h"
-#include "core/args.h"
 
 namespace {
 
-void new_global_ref(Cpu& cpu) {
+enum class RefKind { global, weak_global, local };
+
+template <RefKind kind>
+void new_ref(Cpu& cpu) {
     const JniHandle h = arg_word(cpu, 1);
     jobject obj = h ? jni_lookup_handle(h) : nullptr;
     if (!obj) {
@@ -14,17 +20,39 @@ void new_global_ref(Cpu& cpu) {
         return;
     }
     JNIEnv* env = jni_host_env();
-    set_result(cpu, jni_make_handle(env->NewGlobalRef(obj), true, true));
+    if constexpr (kind == RefKind::local)
+        set_result(cpu, jni_make_handle(env->NewLocalRef(obj), false, true));
+    else
+        set_result(cpu, jni_make_handle(env->NewGlobalRef(obj), true, true));
 }
 
-void delete_global_ref(Cpu& cpu) { jni_free_handle(arg_word(cpu, 1), jni_host_env()); }
+// Either kind of handle: its own flags decide how the host reference is deleted.
+template <RefKind kind>
+void delete_global_ref(Cpu& cpu) {
+    jni_free_handle(arg_word(cpu, 1), jni_host_env());
+}
 
 void delete_local_ref(Cpu& cpu) { jni_delete_local(arg_word(cpu, 1)); }
+
+void push_local_frame(Cpu& cpu) { set_result(cpu, 0); }
+
+void pop_local_frame(Cpu& cpu) { set_result(cpu, arg_word(cpu, 1)); }
+
+void ensure_local_capacity(Cpu& cpu) { set_result(cpu, 0); }
+
+void get_object_ref_type(Cpu& cpu) { set_result(cpu, JNILocalRefType); }
 
 }  // namespace
 
 void jni_bind_references(JniHandlerMap& map) {
-    map["NewGlobalRef"] = &new_global_ref;
-    map["DeleteGlobalRef"] = &delete_global_ref;
+    map["NewGlobalRef"] = &new_ref<RefKind::global>;
+    map["NewWeakGlobalRef"] = &new_ref<RefKind::weak_global>;
+    map["NewLocalRef"] = &new_ref<RefKind::local>;
+    map["DeleteGlobalRef"] = &delete_global_ref<RefKind::global>;
+    map["DeleteWeakGlobalRef"] = &delete_global_ref<RefKind::weak_global>;
     map["DeleteLocalRef"] = &delete_local_ref;
+    map["PushLocalFrame"] = &push_local_frame;
+    map["PopLocalFrame"] = &pop_local_frame;
+    map["EnsureLocalCapacity"] = &ensure_local_capacity;
+    map["GetObjectRefType"] = &get_object_ref_type;
 }

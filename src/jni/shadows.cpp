@@ -18,6 +18,11 @@ struct DirectBufferShadow {
 
 std::vector<DirectBufferShadow> shadow_table;
 
+bool is_pending(std::uint64_t index) {
+    const std::vector<std::uint64_t>& pending = jni_thread_lists().pending_shadows;
+    return std::find(pending.begin(), pending.end(), index) != pending.end();
+}
+
 void* guest_bytes(GuestAddr a) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)); }
 
 }  // namespace
@@ -34,6 +39,10 @@ GuestAddr jni_shadow_direct_buffer(const void* host, std::uint32_t length) {
             ++index;
         if (index < shadow_table.size()) {
             guest = shadow_table[index].guest;
+            // Live in this thread's call already: the guest's writes there are not yet
+            // copied back, and Java's side must not wipe them.
+            if (is_pending(index))
+                return guest;
         } else {
             // Lock order: the table mutex is held while the guest heap takes its own.
             guest = guest_malloc(length);
@@ -48,9 +57,8 @@ GuestAddr jni_shadow_direct_buffer(const void* host, std::uint32_t length) {
 }
 
 void jni_mark_shadow_pending(std::uint64_t index) {
-    std::vector<std::uint64_t>& pending = jni_thread_lists().pending_shadows;
-    if (std::find(pending.begin(), pending.end(), index) == pending.end())
-        pending.push_back(index);
+    if (!is_pending(index))
+        jni_thread_lists().pending_shadows.push_back(index);
 }
 
 void jni_write_back_shadows() {

@@ -2,6 +2,7 @@
 // address of the message); r0 := the host's jint result.
 #include "jni/handler_map.h"
 
+#include "jni/guest_refs.h"
 #include "jni/handles.h"
 #include "jni/host_env.h"
 #include "core/host_fp.h"
@@ -15,9 +16,14 @@ void jni_throw(Cpu& cpu) {
     set_result(cpu, static_cast<std::uint32_t>(env->Throw(obj)));
 }
 
+// A null class is refused (JNI_ERR) with a NullPointerException pending instead.
 void jni_throw_new(Cpu& cpu) {
     JNIEnv* env = jni_host_env();
-    auto clazz = static_cast<jclass>(jni_lookup_handle(arg_word(cpu, 1)));
+    auto clazz = static_cast<jclass>(jni_require_ref(env, arg_word(cpu, 1), "ThrowNew", "class"));
+    if (!clazz) {
+        set_result(cpu, static_cast<std::uint32_t>(JNI_ERR));
+        return;
+    }
     HostFpScope fp;  // the throwable's constructor is Java code
     set_result(cpu, static_cast<std::uint32_t>(env->ThrowNew(clazz, arg_ptr<const char>(cpu, 2))));
 }

@@ -1,4 +1,4 @@
-// GetVersion and GetJavaVM: answered without asking Java.
+// GetVersion, GetJavaVM and UnregisterNatives: answered without asking Java.
 #include <jni.h>
 
 #include "jni/guest_env.h"
@@ -15,9 +15,13 @@ void get_java_vm(Cpu& cpu) {
     set_result(cpu, JNI_OK);
 }
 
+// No binding is removed.
+void unregister_natives(Cpu& cpu) { set_result(cpu, 0); }
+
 }  // namespace
 
 void jni_bind_vm_queries(JniHandlerMap& map) {
     map["GetVersion"] = &get_version;
     map["GetJavaVM"] = &get_java_vm;
+    map["UnregisterNatives"] = &unregister_natives;
 }

@@ -12,10 +12,10 @@
 #include "libc/guest_pointers.h"
 #include "libc/handler_sets.h"
 #include "libc/pthread_guest.h"
+#include "libc/stdio/guest_file.h"
 
 namespace {
 
-constexpr std::uint32_t guest_file_size = 84;   // one guest FILE record of __sF
 constexpr std::uint32_t signal_names = 65;
 
 GuestAddr h_errno_word = 0;
@@ -28,7 +28,7 @@ void register_data_symbols() {
     hle_register_data("__page_size", data_word("__page_size", 4096));
     // The stdio family registers __sF before this family runs; without it the three
     // stream words are not made.
-    if (GuestAddr sf = hle_resolve("__sF")) {
+    if (GuestAddr sf = stdio_sf_base()) {
         hle_register_data("stdin", data_word("stdin", sf));
         hle_register_data("stdout", data_word("stdout", sf + guest_file_size));
         hle_register_data("stderr", data_word("stderr", sf + 2 * guest_file_size));
@@ -77,4 +77,5 @@ void hle_register_extras() {
     register_locale_extras();
     register_pthread_extras_handlers();
     register_file_extras();
+    register_stdio_extras_handlers();
 }

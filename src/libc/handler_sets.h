@@ -31,3 +31,8 @@ void build_lconv_record();
 void register_file_handlers();
 void register_file_misc();
 void register_file_extras();
+// vprintf (misc family).
+void register_stdio_misc_handlers();
+// __swbuf, fileno, rewind, clearerr, tmpfile, popen, pclose, __android_log_buf_write and
+// vasprintf, asprintf, the vsnprintf/vsprintf fortify forms, vsscanf (extras family).
+void register_stdio_extras_handlers();

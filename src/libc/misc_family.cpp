@@ -11,4 +11,5 @@ void hle_register_misc() {
     hle_register_data("_toupper_tab_", data_word("_toupper_tab_", make_toupper_table()));
     register_pthread_misc_handlers();
     register_file_misc();
+    register_stdio_misc_handlers();
 }

@@ -41,19 +41,23 @@ add_test(NAME jvm_dynreg_cases COMMAND ${RAVIX_RUN_JVM} --exit 134
 # The demo game (demo/Game.java, tests/guest/demo), laid out as demo/run.sh lays it out.
 set(demo_dir ${CMAKE_BINARY_DIR}/jvm/demo)
 set(demo_guest ${RAVIX_GUEST_DIR}/libdemo_arm32.so)
+file(GLOB demo_java CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/*.java)
 add_custom_command(OUTPUT ${demo_dir}/.stamp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${demo_dir}/classes
-  COMMAND ${RAVIX_JAVAC} -d ${demo_dir}/classes ${CMAKE_SOURCE_DIR}/demo/Game.java
+  COMMAND ${RAVIX_JAVAC} -d ${demo_dir}/classes ${demo_java}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ravix> ${demo_dir}/libravix.so
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ravixstub> ${demo_dir}/libravixstub.so
   COMMAND ${CMAKE_COMMAND} -E copy ${demo_guest} ${demo_dir}/libdemo_arm32.so
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:demogl> ${demo_dir}/libdemogl.so
   COMMAND ${CMAKE_COMMAND} -E touch ${demo_dir}/.stamp
-  DEPENDS ravix ravixstub guest_demo ${demo_guest} ${CMAKE_SOURCE_DIR}/demo/Game.java COMMENT "demo JVM directory")
+  DEPENDS ravix ravixstub demogl guest_demo ${demo_guest} ${demo_java} COMMENT "demo JVM directory")
 add_custom_target(jvm_demo ALL DEPENDS ${demo_dir}/.stamp)
 add_test(NAME jvm_demo COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_jvm.sh ${RAVIX_JAVA_HOME} ${RAVIX_JVM_EMULATOR}
   ${demo_dir}/classes
   --line "libdemo.so JNI_OnLoad -> 10006"
-  --line "dynreg: registered 6 native methods"
+  --line "dynreg: registered 7 native methods"
   --line "guest greet()                    = hello from 32-bit ARM, Ada!"
+  --match "^demo: guest frame written to .*/frame\\.png$"
+  --match "^demo: pixels .*: as expected$"
   --line "demo: all results as expected"
   -- demo.Game ${demo_dir})

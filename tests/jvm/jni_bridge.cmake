@@ -36,3 +36,22 @@ add_test(NAME jvm_jni_no_loader COMMAND ${RAVIX_RUN_JVM} ${jni_checks}
   --line "JniSuite: all passed"
   -- ravixtest.JniSuite ${jni_lib} none ${probe_dir} noloader)
 set_tests_properties(jvm_jni_bridge jvm_jni_context_loader jvm_jni_no_loader PROPERTIES TIMEOUT 900)
+# Fields, arrays, strings and the other JNIEnv functions.
+add_test(NAME jvm_jni_data COMMAND ${RAVIX_RUN_JVM} ${jni_checks}
+  --line "JNI: invalid field id 0"
+  --line "JNI: invalid field id 2147483647"
+  --line "JNI GetArrayLength: null array"
+  --line "JNI FindClass: null name"
+  --line "JNI GetMethodID: null name"
+  --line "JNI GetMethodID: null signature"
+  --line "JNI GetStaticFieldID: null signature"
+  --line "JNI GetIntField: null object"
+  --line "JNI GetStaticIntField: null class"
+  --line "JNI NewObject: null class"
+  --line "JNI ThrowNew: null class"
+  --line "JNI: bad guest handle 00100000"
+  --line "java.lang.IllegalStateException: described by guest"
+  --line "JniSuite: all passed"
+  -- ravixtest.JniSuite ${jni_lib} context ${probe_dir}
+     fields arrays strings references monitors exceptions classes buffers critical nulls)
+set_tests_properties(jvm_jni_data PROPERTIES TIMEOUT 900)

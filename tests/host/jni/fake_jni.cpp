@@ -118,6 +118,46 @@ jstring JNICALL new_string_utf(JNIEnv*, const char*) {
     return static_cast<jstring>(fake_object(++n));
 }
 
+// Fields and arrays: a Get answers fake.result, a Set records its value as its one
+// argument; sizes are fake.result.i.
+jobject JNICALL get_object_field(JNIEnv*, jobject o, jfieldID) {
+    record("GetObjectField", o, nullptr, nullptr, nullptr);
+    return fake.result.l;
+}
+jbyte JNICALL get_byte_field(JNIEnv*, jobject o, jfieldID) {
+    record("GetByteField", o, nullptr, nullptr, nullptr);
+    return fake.result.b;
+}
+void JNICALL set_long_field(JNIEnv*, jobject o, jfieldID, jlong v) {
+    jvalue a{};
+    a.j = v;
+    record("SetLongField", o, nullptr, nullptr, &a);
+}
+void JNICALL set_static_double_field(JNIEnv*, jclass c, jfieldID, jdouble v) {
+    jvalue a{};
+    a.d = v;
+    record("SetStaticDoubleField", nullptr, c, nullptr, &a);
+}
+jint JNICALL throw_new(JNIEnv*, jclass c, const char*) {
+    record("ThrowNew", nullptr, c, nullptr, nullptr);
+    fake.pending = true;
+    return 0;
+}
+jsize JNICALL get_array_length(JNIEnv*, jarray a) {
+    record("GetArrayLength", a, nullptr, nullptr, nullptr);
+    return fake.result.i;
+}
+void JNICALL get_long_array_region(JNIEnv*, jlongArray a, jsize, jsize, jlong*) {
+    record("GetLongArrayRegion", a, nullptr, nullptr, nullptr);
+}
+jsize JNICALL get_string_length(JNIEnv*, jstring s) {
+    record("GetStringLength", s, nullptr, nullptr, nullptr);
+    return fake.result.i;
+}
+void JNICALL get_string_region(JNIEnv*, jstring s, jsize, jsize, jchar*) {
+    record("GetStringRegion", s, nullptr, nullptr, nullptr);
+}
+
 jint JNICALL get_env(JavaVM*, void** penv, jint) {
     if (!fake.get_env_ok)
         return JNI_EDETACHED;
@@ -161,6 +201,15 @@ void install() {
     functions.GetMethodID = &get_method_id<false>;
     functions.GetStaticMethodID = &get_method_id<true>;
     functions.NewStringUTF = &new_string_utf;
+    functions.GetObjectField = &get_object_field;
+    functions.GetByteField = &get_byte_field;
+    functions.SetLongField = &set_long_field;
+    functions.SetStaticDoubleField = &set_static_double_field;
+    functions.ThrowNew = &throw_new;
+    functions.GetArrayLength = &get_array_length;
+    functions.GetLongArrayRegion = &get_long_array_region;
+    functions.GetStringLength = &get_string_length;
+    functions.GetStringRegion = &get_string_region;
     env_struct.functions = &functions;
     invoke.GetEnv = &get_env;
     invoke.AttachCurrentThread = &attach;

@@ -144,24 +144,32 @@ TEST(JniFrames, DeleteLocalSkipsStaleValues) {
     });
 }
 
-TEST(JniShadows, ABufferAbove4GbGetsOneRefreshedGuestCopy) {
+TEST(JniShadows, ABufferAbove4GbGetsOneGuestCopyRefreshedWhenNotPending) {
     jni_test_init();
     std::uint8_t* buffer = high_buffer(4096);
     for (int i = 0; i < 64; ++i)
         buffer[i] = static_cast<std::uint8_t>(i);
+    GuestAddr g = 0;
     on_new_thread([&] {
-        const GuestAddr g = jni_shadow_direct_buffer(buffer, 64);
+        g = jni_shadow_direct_buffer(buffer, 64);
         ASSERT_NE(g, 0u);
         EXPECT_EQ(std::memcmp(at<void>(g), buffer, 64), 0);
         at<std::uint8_t>(g)[0] = 0xAA;
         buffer[1] = 0xBB;
+        // Pending on this thread: the guest's write stays, Java's is not copied in.
         EXPECT_EQ(jni_shadow_direct_buffer(buffer, 64), g);
-        EXPECT_EQ(at<std::uint8_t>(g)[0], 0);  // Java's contents win
-        EXPECT_EQ(at<std::uint8_t>(g)[1], 0xBB);
+        EXPECT_EQ(at<std::uint8_t>(g)[0], 0xAA);
+        EXPECT_EQ(at<std::uint8_t>(g)[1], 1);
         EXPECT_EQ(pending_count(), 1u);
         const GuestAddr other = jni_shadow_direct_buffer(buffer, 32);
         EXPECT_NE(other, g);
         EXPECT_EQ(pending_count(), 2u);
+    });
+    // Not pending on another thread: Java's contents are copied in again.
+    on_new_thread([&] {
+        EXPECT_EQ(jni_shadow_direct_buffer(buffer, 64), g);
+        EXPECT_EQ(at<std::uint8_t>(g)[0], 0);
+        EXPECT_EQ(at<std::uint8_t>(g)[1], 0xBB);
     });
     munmap(buffer, 4096);
 }

@@ -108,10 +108,23 @@ TEST(JniGuestEnv, EverySlotButTheReservedOnesIsANamedThunk) {
             EXPECT_EQ(thunk_of(slot).handler.load(), nullptr) << name;
         }
     }
-    // A few of the handlers built here.
-    for (const char* name : {"GetVersion", "FindClass", "CallIntMethod", "CallStaticVoidMethodA",
-                             "CallNonvirtualObjectMethodV", "NewObject", "GetMethodID", "DeleteLocalRef"})
-        EXPECT_NE(thunk_of(env_slot(name)).handler.load(), nullptr) << name;
+}
+
+TEST(JniGuestEnv, EveryOtherSlotHasAHandlerOfItsOwn) {
+    jni_test_init();
+    std::set<HleHandler> handlers;
+    std::size_t bound = 0;
+    for (std::size_t n = 4; n < jni_env_slot_count; ++n) {
+        const std::string name = jni_env_slot_names[n];
+        if (no_handler.count(name))
+            continue;
+        const HleHandler h = thunk_of(env_slot(name.c_str())).handler.load();
+        EXPECT_NE(h, nullptr) << name;
+        handlers.insert(h);
+        ++bound;
+    }
+    EXPECT_EQ(bound, 222u);
+    EXPECT_EQ(handlers.size(), bound) << "two names share a handler";
 }
 
 TEST(JniGuestEnv, TheJavaVmTableHoldsTheFiveInvocationFunctions) {

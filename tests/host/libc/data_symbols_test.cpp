@@ -15,6 +15,7 @@
 #include "core/hle.h"
 #include "core/kuser.h"
 #include "core/args.h"
+#include "libc/stdio/guest_file.h"
 #include "libc_guest.h"
 
 namespace {
@@ -61,15 +62,12 @@ TEST_F(LibcData, Layouts) {
         EXPECT_EQ(static_cast<GuestAddr>(call_libc_test("libc_data_address", {i})), hle_resolve(names[i])) << names[i];
 }
 
-// The stream words exist exactly when the stdio family registered __sF.
+// The stream words hold the addresses of the three records of __sF, which the stdio
+// family registers before the extras family runs.
 TEST_F(LibcData, StreamWords) {
     GuestAddr sf = hle_resolve("__sF");
-    if (sf == 0) {
-        EXPECT_EQ(hle_resolve("stdin"), 0u);
-        EXPECT_EQ(hle_resolve("stdout"), 0u);
-        EXPECT_EQ(hle_resolve("stderr"), 0u);
-        return;
-    }
+    ASSERT_NE(sf, 0u);
+    EXPECT_EQ(sf, stdio_sf_base());
     EXPECT_EQ(word_at(hle_resolve("stdin")), sf);
     EXPECT_EQ(word_at(hle_resolve("stdout")), sf + 84);
     EXPECT_EQ(word_at(hle_resolve("stderr")), sf + 168);

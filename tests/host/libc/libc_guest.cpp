@@ -88,6 +88,7 @@ Module* load() {
     hle_register("__errno", test_errno);
     register_signature_imports();
     register_forward_imports();
+    register_stdio_imports();
     hle_init();
     return elf_load(guest_library_path("ctest").c_str(), "libctest.so");
 }
@@ -114,8 +115,8 @@ std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32
     return call_guest(libc_test_symbol(name), words.data(), static_cast<int>(words.size()));
 }
 
-void run_guest_checks(const char* name) {
-    run_guest_checks_at(libc_test_symbol(name), name);
+void run_guest_checks(const char* name, std::initializer_list<std::uint32_t> args) {
+    run_guest_checks_at(libc_test_symbol(name), name, args);
 }
 
 void run_guest_checks_at(GuestAddr function, const char* name, std::initializer_list<std::uint32_t> args) {

@@ -13,12 +13,16 @@ Module& libc_test_module();
 GuestAddr libc_test_symbol(const char* name);
 // Calls a libctest export with 32-bit arguments; r0 | r1 << 32.
 std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32_t> args = {});
-// Runs a table-driven guest test function: every check it makes arrives at the harness
-// (a mismatch is a test failure there) and their number is the function's result.
-void run_guest_checks(const char* name);
+// Runs a table-driven guest test function with the given arguments: every check it makes
+// arrives at the harness (a mismatch is a test failure there) and their number is the
+// function's result.
+void run_guest_checks(const char* name, std::initializer_list<std::uint32_t> args = {});
 // Registers the signature-probe imports (args_test.cpp); called before hle_init.
 void register_signature_imports();
 // Registers the forwarding-adapter imports (forward_test.cpp); called before hle_init.
 void register_forward_imports();
 // run_guest_checks for a test function at any guest address, called with arguments.
 void run_guest_checks_at(GuestAddr function, const char* name, std::initializer_list<std::uint32_t> args = {});
+// Registers the host-format import of the stdio tests (stdio_format_test.cpp); called
+// before hle_init.
+void register_stdio_imports();

@@ -86,7 +86,7 @@ GuestAddr guest_raw_syscall() {
     });
 }
 
-ChildResult run_child(const std::function<void()>& body) {
+ChildResult run_child(const std::function<void()>& body, bool with_stdout) {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
@@ -95,6 +95,8 @@ ChildResult run_child(const std::function<void()>& body) {
     if (pid == 0) {
         close(fds[0]);
         dup2(fds[1], 2);
+        if (with_stdout)
+            dup2(fds[1], 1);
         close(fds[1]);
         body();
         std::fflush(nullptr);

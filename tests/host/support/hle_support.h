@@ -29,7 +29,8 @@ struct ChildResult {
     bool exited = false;   // ended through exit
     int code = -1;         // exit code when exited
     int signal = 0;        // terminating signal otherwise
-    std::string output;    // everything written to standard error
+    std::string output;    // everything written to standard error (and output, when asked)
 };
-// Runs body in a forked child, which exits with 0 when body returns.
-ChildResult run_child(const std::function<void()>& body);
+// Runs body in a forked child, which exits with 0 when body returns; with_stdout sends the
+// child's standard output into the same pipe as its standard error.
+ChildResult run_child(const std::function<void()>& body, bool with_stdout = false);

@@ -77,6 +77,10 @@ jint live_handles(JNIEnv*, jclass) { return static_cast<jint>(jni_live_handle_co
 
 jint frame_depth(JNIEnv*, jclass) { return static_cast<jint>(jni_frame_depth()); }
 
+jlong buffer_address(JNIEnv* env, jclass, jobject buffer) {
+    return static_cast<jlong>(reinterpret_cast<std::uintptr_t>(env->GetDirectBufferAddress(buffer)));
+}
+
 void register_natives(JNIEnv* env, jclass guest) {
     static const JNINativeMethod methods[] = {
         {const_cast<char*>("call"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/Object;[I)J"),
@@ -90,6 +94,8 @@ void register_natives(JNIEnv* env, jclass guest) {
         {const_cast<char*>("handleTableSize"), const_cast<char*>("()I"), reinterpret_cast<void*>(&handle_table_size)},
         {const_cast<char*>("liveHandles"), const_cast<char*>("()I"), reinterpret_cast<void*>(&live_handles)},
         {const_cast<char*>("frameDepth"), const_cast<char*>("()I"), reinterpret_cast<void*>(&frame_depth)},
+        {const_cast<char*>("bufferAddress"), const_cast<char*>("(Ljava/nio/Buffer;)J"),
+         reinterpret_cast<void*>(&buffer_address)},
     };
     env->RegisterNatives(guest, methods, sizeof methods / sizeof methods[0]);
 }

@@ -17,4 +17,6 @@ public final class Guest {
     public static native int handleTableSize();
     public static native int liveHandles();
     public static native int frameDepth();
+    // The host address of a direct buffer's memory.
+    public static native long bufferAddress(java.nio.Buffer buffer);
 }

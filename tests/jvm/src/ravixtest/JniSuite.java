@@ -14,14 +14,14 @@ import java.util.Set;
 public final class JniSuite {
     private static int failures;
 
-    private static void expect(boolean ok, String what) {
+    static void expect(boolean ok, String what) {
         if (!ok) {
             System.out.println("JniSuite FAIL: " + what);
             failures++;
         }
     }
 
-    private static void expectEq(long want, long got, String what) {
+    static void expectEq(long want, long got, String what) {
         expect(want == got, what + ": want " + Long.toHexString(want) + " got " + Long.toHexString(got));
     }
 
@@ -156,7 +156,7 @@ public final class JniSuite {
         expectEq(0, call("t_guest_product", null), "guest arithmetic flushes to zero");
     }
 
-    private static void run(String group) throws InterruptedException {
+    private static void run(String group) throws Exception {
         switch (group) {
             case "calls": calls(); break;
             case "objects": objects(); break;
@@ -165,6 +165,16 @@ public final class JniSuite {
             case "fp": floatingPoint(); break;
             case "loader": expectEq(4242, call32("t_find_secret", null), "class found through the captured loader"); break;
             case "noloader": expectEq(-1, call32("t_find_secret", null), "class no loader can find"); break;
+            case "fields": DataCases.fields(); break;
+            case "arrays": DataCases.arrays(); break;
+            case "strings": DataCases.strings(); break;
+            case "references": DataCases.references(); break;
+            case "monitors": DataCases.monitors(); break;
+            case "exceptions": DataCases.exceptions(); break;
+            case "classes": DataCases.classes(); break;
+            case "buffers": DataCases.buffers(); break;
+            case "critical": DataCases.critical(); break;
+            case "nulls": DataCases.nulls(); break;
             default: expect(false, "unknown group " + group);
         }
         System.out.println("JniSuite: " + group + " done");
