@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/args.h"
@@ -155,6 +157,34 @@ TEST(FileMmap, ReusedRangeShowsZerosEverywhere) {
         require(static_cast<std::uint32_t>(call_guest(second + 0x1000, nullptr, 0)) == 7, "new code is translated");
     });
     EXPECT_TRUE(r.exited && r.code == 0) << r.output;
+}
+
+// Guest threads that map, use and unmap pages at the same time each see only their own
+// pages, and every page given back is gone from the code ranges.
+TEST(FileMmap, ThreadsMapAndUnmapAtOnce) {
+    files_test_module();
+    constexpr int threads = 4, rounds = 200;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < rounds; ++i) {
+                const std::uint32_t pages = 1 + (i + t) % 3;
+                const GuestAddr block = call_files("map_anonymous", {pages * 4096});
+                const std::uint32_t words = pages * 1024, base = static_cast<std::uint32_t>(t << 24 | i);
+                if (call_files("sum_words", {block, words}) != 0)
+                    ++wrong;
+                call_files("fill_words", {block, words, base});
+                // sum of base + k for k < words
+                if (call_files("sum_words", {block, words}) != base * words + words * (words - 1) / 2)
+                    ++wrong;
+                if (call_files("unmap", {block, pages * 4096}) != 0 || guest_code_contains(block))
+                    ++wrong;
+            }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
