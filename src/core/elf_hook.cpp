@@ -27,6 +27,13 @@ bool elf_hook(Module& module, const char* symbol, const char* handler) {
     // The patch must stay inside the module's own image.
     if (a - module.base > module.span || length > module.span - (a - module.base))
         return false;
+    // Nor over the tables the loader reads: the next symbol look-up would follow the patch.
+    const ByteRange patch{a, static_cast<std::uint64_t>(a) + length};
+    for (const ByteRange& table : module.loader_tables)
+        if (ranges_overlap(patch, table)) {
+            log_info("elf_hook: %s lies in the loader's tables of %s", symbol, module.name.c_str());
+            return false;
+        }
     std::uint8_t* p = guest_bytes(a);
     if (thumb) {
         if (a & 2) {

@@ -3,6 +3,7 @@
 // dynamic entry, table, name offset and relocation place is checked against the file or
 // the image once, before the module is registered or any relocation is applied.
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "core/elf_file.h"
@@ -39,9 +40,7 @@ struct Dynamic {
 };
 
 // A range of the image, as offsets from its first byte.
-struct Range {
-    std::uint64_t start, end;
-};
+using Range = ByteRange;
 
 // The mapped image: span bytes at base, which holds virtual address lo.
 struct Image {
@@ -180,8 +179,6 @@ bool check_tables(const Image& image, const Dynamic& d) {
     return !d.has_init_array || image.holds(d.init_array, d.init_arraysz & ~3u);
 }
 
-bool overlaps(const Range& a, const Range& b) { return a.start < b.end && b.start < a.end; }
-
 // Every entry of a REL table names a symbol below nsyms, and every place that a known
 // type writes lies inside the image and outside the tables the loader itself reads.
 bool check_relocations(const Image& image, std::uint32_t table, std::uint32_t size, std::uint32_t nsyms,
@@ -204,19 +201,19 @@ bool check_relocations(const Image& image, std::uint32_t table, std::uint32_t si
             return false;
         const Range place = image.range(offset, 4);
         for (std::size_t t = 0; t < table_count; ++t)
-            if (overlaps(place, tables[t]))
+            if (ranges_overlap(place, tables[t]))
                 return false;
     }
     return true;
 }
 
-// The whole check of the dynamic section's tables; false when the file is malformed.
-bool check_dynamic(const Image& image, const Layout& layout, const Dynamic& d) {
-    if (!check_tables(image, d))
-        return false;
+using LoaderTables = std::array<Range, 6>;
+
+// The tables the loader itself reads, as image offsets (after check_tables passed).
+LoaderTables loader_tables(const Image& image, const Layout& layout, const Dynamic& d) {
     const std::uint32_t nchain = elf::read32(image.at(d.hash) + 4);
     const std::uint32_t nbucket = elf::read32(image.at(d.hash));
-    const Range tables[] = {
+    return {
         image.range(layout.dynamic, static_cast<std::uint64_t>(d.end - layout.dynamic)),
         image.range(d.hash, 8 + 4 * (static_cast<std::uint64_t>(nbucket) + nchain)),
         nchain ? image.range(d.symtab, static_cast<std::uint64_t>(nchain) * elf::sym_size) : Range{0, 0},
@@ -224,9 +221,16 @@ bool check_dynamic(const Image& image, const Layout& layout, const Dynamic& d) {
         d.relsz ? image.range(d.rel, d.relsz) : Range{0, 0},
         d.pltrelsz ? image.range(d.jmprel, d.pltrelsz) : Range{0, 0},
     };
-    const std::size_t n = sizeof tables / sizeof tables[0];
-    return check_relocations(image, d.rel, d.relsz, nchain, tables, n) &&
-           check_relocations(image, d.jmprel, d.pltrelsz, nchain, tables, n);
+}
+
+// The whole check of the dynamic section's tables; false when the file is malformed.
+bool check_dynamic(const Image& image, const Layout& layout, const Dynamic& d) {
+    if (!check_tables(image, d))
+        return false;
+    const std::uint32_t nchain = elf::read32(image.at(d.hash) + 4);
+    const LoaderTables tables = loader_tables(image, layout, d);
+    return check_relocations(image, d.rel, d.relsz, nchain, tables.data(), tables.size()) &&
+           check_relocations(image, d.jmprel, d.pltrelsz, nchain, tables.data(), tables.size());
 }
 
 }  // namespace
@@ -279,6 +283,8 @@ Module* elf_load(const char* path, const char* library_name) {
         m->init_array = d.init_array + m->bias;
         m->init_count = d.init_arraysz >> 2;
     }
+    for (const Range& t : loader_tables(image, layout, d))
+        m->loader_tables.push_back(t.end > t.start ? Range{base + t.start, base + t.end} : Range{});
     m->hash = d.hash + m->bias;
     m->nsyms = elf::read32(guest_bytes(m->hash) + 4);
     if (m->nsyms) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "core/guest_syscall.h"
 #include "core/heap.h"
 #include "core/hle.h"
 #include "core/hle_table.h"
@@ -46,26 +47,12 @@ void store_guest_errno(int value) {
     std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)), &v, 4);
 }
 
-// Every JIT instance of the calling thread: the chain from the root through all
-// nesting levels, so that no level keeps stale code of the range.
-void invalidate_thread_jits(Cpu& cpu, std::uint32_t start, std::uint32_t length) {
-    Cpu* c = &cpu;
-    while (c->outer)
-        c = c->outer;
-    for (; c; c = c->inner)
-        c->jit->InvalidateCacheRange(start, length);
-}
-
-// SVC #0: a raw Linux system call, number in r7, result (or -errno) in r0.
+// SVC #0: a raw Linux system call, number in r7, arguments in r0-r5, result (or -errno)
+// in r0.
 void raw_syscall(Cpu& cpu) {
     const std::uint32_t number = cpu.r(7);
-    if (number == guest_sys_cacheflush) {
-        // cacheflush(start, end, flags)
-        const std::uint32_t start = cpu.r(0);
-        const std::uint32_t end = cpu.r(1);
-        if (end > start)
-            invalidate_thread_jits(cpu, start, end - start);
-        cpu.r(0) = 0;
+    if (const auto r = guest_syscall(cpu, number, [](Cpu& c, int i) { return c.r(i); })) {
+        cpu.r(0) = static_cast<std::uint32_t>(*r);
         return;
     }
     static std::mutex reported_mutex;

@@ -7,6 +7,11 @@
 
 #include "core/types.h"
 
+// The bytes [start, end); 64-bit, so a range that ends at 2^32 does not wrap.
+struct ByteRange {
+    std::uint64_t start = 0, end = 0;
+};
+
 struct Module {
     std::string name;          // library name, e.g. libgame.so
     GuestAddr bias = 0;        // guest address of virtual address 0
@@ -21,6 +26,9 @@ struct Module {
     GuestAddr hash = 0;
     GuestAddr base = 0;        // first mapped byte, bias + lowest PT_LOAD page; the image
                                // is [base, base + span)
+    // Guest ranges of the tables the loader itself reads (dynamic section, hash, symbol
+    // and string tables, both relocation tables); empty ranges for absent tables.
+    std::vector<ByteRange> loader_tables;
 };
 
 // Maps, relocates and links the library at path; null on failure (after a log line,
@@ -36,7 +44,8 @@ const Module* module_by_address(GuestAddr address);
 // Calls fn(name, address) for every exported function of every module.
 void module_for_each_export(const std::function<void(const char*, GuestAddr)>& fn);
 // Redirects the module's function entry to the handler's thunk; false when the module does
-// not define the symbol (or it lies outside its image) or the handler does not exist.
+// not define the symbol (or its patch would lie outside its image or over one of its
+// loader tables) or the handler does not exist.
 bool elf_hook(Module& module, const char* symbol, const char* handler);
 // Runs the module's init_array through call_guest_interp and writes its reports.
 void module_run_initializers(Module& module);

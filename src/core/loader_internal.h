@@ -7,6 +7,9 @@
 // Appends a loaded module to the registry (load order); the registry owns it.
 void module_register(Module* module);
 
+// True when the two ranges share a byte (an empty range shares none).
+inline bool ranges_overlap(const ByteRange& a, const ByteRange& b) { return a.start < b.end && b.start < a.end; }
+
 // SysV ELF hash of a symbol name.
 std::uint32_t elf_sysv_hash(const char* name);
 

@@ -75,7 +75,12 @@ void hle_register_extras() {
     register_ctype_extras();
     register_wide_extras();
     register_locale_extras();
+    register_libm_extras();
+    register_inline_math_extras();
     register_pthread_extras_handlers();
     register_file_extras();
     register_stdio_extras_handlers();
+    register_time_extras();
+    register_process_extras();
+    register_identity_extras();
 }

@@ -36,3 +36,36 @@ void register_stdio_misc_handlers();
 // __swbuf, fileno, rewind, clearerr, tmpfile, popen, pclose, __android_log_buf_write and
 // vasprintf, asprintf, the vsnprintf/vsprintf fortify forms, vsscanf (extras family).
 void register_stdio_extras_handlers();
+// libm forwards (src/libc/math/libm.cpp), one set per family.
+void register_libm_handlers();
+void register_libm_misc();
+void register_libm_extras();
+// sqrt, the roundings, fabs, fmax/fmin, isnan done inline (src/libc/math/inline_ops.cpp).
+void register_inline_math_handlers();
+void register_inline_math_misc();
+void register_inline_math_extras();
+// The EABI soft-float helpers (libc) and the classification helpers (misc).
+void register_soft_float_handlers();
+void register_classify_misc();
+// The EABI integer-division helpers (libc).
+void register_division_handlers();
+// rand, srand, lrand48, srand48 (libc).
+void register_random_handlers();
+// Time, clocks, calendar records, strftime, sleeps, getrusage (libc family).
+void register_time_handlers();
+// nanosleep (misc family).
+void register_time_misc();
+// difftime, tzset, gmtime_r, strptime (extras family).
+void register_time_extras();
+// Fatal stops, signal and exit-hook answers (libc family).
+void register_process_handlers();
+// __assert2, __assert (misc family).
+void register_process_misc();
+// Process control, signals, scheduling and thread-attribute answers (extras family).
+void register_process_extras();
+// __errno, getenv, ids, syscall (libc family).
+void register_identity_handlers();
+// sysconf (misc family).
+void register_identity_misc();
+// uname, gethostname, properties, getauxval, further ids (extras family).
+void register_identity_extras();

@@ -48,5 +48,13 @@ void hle_register_libc() {
     register_ctype_handlers();
     register_wide_handlers();
     register_locale_handlers();
+    register_libm_handlers();
+    register_inline_math_handlers();
+    register_random_handlers();
+    register_soft_float_handlers();
+    register_division_handlers();
+    register_time_handlers();
+    register_process_handlers();
+    register_identity_handlers();
     register_file_handlers();
 }

@@ -9,7 +9,13 @@
 void hle_register_misc() {
     hle_register_data("_tolower_tab_", data_word("_tolower_tab_", make_tolower_table()));
     hle_register_data("_toupper_tab_", data_word("_toupper_tab_", make_toupper_table()));
+    register_classify_misc();
+    register_libm_misc();
+    register_inline_math_misc();
     register_pthread_misc_handlers();
     register_file_misc();
     register_stdio_misc_handlers();
+    register_time_misc();
+    register_process_misc();
+    register_identity_misc();
 }

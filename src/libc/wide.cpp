@@ -11,6 +11,7 @@
 #include "core/hle.h"
 #include "core/args.h"
 #include "libc/c_locale.h"
+#include "libc/guest_tm.h"
 #include "libc/handler_sets.h"
 #include "libc/wide_compare.h"
 
@@ -182,25 +183,6 @@ void h_wcsnrtombs(Cpu& cpu) {
     convert_string<wchar_t>(cpu, arg_word(cpu, 1), dst != nullptr, [&](const wchar_t** p, std::mbstate_t* st) {
         return wcsnrtombs(dst, p, nwc, dst ? len : 0, st);
     });
-}
-
-// The guest's struct tm (44 bytes): nine ints, tm_gmtoff (32-bit), tm_zone.
-std::tm host_tm_from_guest(GuestAddr guest_tm) {
-    std::int32_t f[10];
-    std::memcpy(f, guest_ptr(guest_tm), sizeof f);
-    std::tm t{};
-    t.tm_sec = f[0];
-    t.tm_min = f[1];
-    t.tm_hour = f[2];
-    t.tm_mday = f[3];
-    t.tm_mon = f[4];
-    t.tm_year = f[5];
-    t.tm_wday = f[6];
-    t.tm_yday = f[7];
-    t.tm_isdst = f[8];
-    t.tm_gmtoff = f[9];
-    t.tm_zone = nullptr;
-    return t;
 }
 
 void h_wcsftime(Cpu& cpu) {

@@ -55,8 +55,9 @@ add_custom_target(jvm_demo ALL DEPENDS ${demo_dir}/.stamp)
 add_test(NAME jvm_demo COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_jvm.sh ${RAVIX_JAVA_HOME} ${RAVIX_JVM_EMULATOR}
   ${demo_dir}/classes
   --line "libdemo.so JNI_OnLoad -> 10006"
-  --line "dynreg: registered 7 native methods"
+  --line "dynreg: registered 8 native methods"
   --line "guest greet()                    = hello from 32-bit ARM, Ada!"
+  --match "guest orbit\\(1000, 3, 2\\.0\\)        = 13\\.566[0-9]+$"
   --match "^demo: guest frame written to .*/frame\\.png$"
   --match "^demo: pixels .*: as expected$"
   --line "demo: all results as expected"

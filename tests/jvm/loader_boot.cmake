@@ -36,11 +36,9 @@ foreach(lib ${loader_boot_libs})
     --match "lib${lib}\\.so: ran ${inits} initializers in [0-9]+ ms$"
     --match "INITHASH lib${lib}\\.so [0-9a-f]{16}$")
 endforeach()
-# The boot hooks the division helpers only to handlers that exist.
-set(loader_boot_lines "")
-foreach(helper idiv uidiv idivmod uidivmod ldivmod uldivmod)
-  list(APPEND loader_boot_lines --line "elf_hook: no HLE __aeabi_${helper}")
-endforeach()
+# The boot hooks lddiv's six division helpers to the handlers (BootLoaderLibs calls
+# them); their two divisions by zero are reported with guest dumps.
+set(loader_boot_lines --no-line "elf_hook:" --line "guest integer division by zero:")
 add_test(NAME jvm_loader_boot COMMAND ${RAVIX_RUN_JVM} ${loader_boot_match}
   --line "ravix: starting, native dir ${loader_boot_dir}"
   --line "HLE: unimplemented import nobody_strong"

@@ -1,8 +1,8 @@
 /* Benchmark loops of the file handlers: 4 KB reads and writes at a fixed offset, and
  * stat of one path. */
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include "files_api.h"
 
 #define BARRIER() __asm__ volatile("" ::: "memory")
 

@@ -1,12 +1,13 @@
 /* Descriptor handlers from guest code: the in-memory /proc/cpuinfo, open flags in the ARM
  * numbering, fcntl (status flags, lock commands), writev, 64-bit offsets. */
+#include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include "../libc/harness.h"
-#include "files_api.h"
 #include "paths.h"
 
 /* open as the guest sees it: the descriptor, or -errno. */

@@ -1,10 +1,10 @@
 /* Directory handles from guest code. */
 #include <dirent.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "../libc/harness.h"
-#include "files_api.h"
 
 /* dir holds exactly one entry, name (besides "." and ".."). */
 int directory_tests(const char* dir, const char* name) {

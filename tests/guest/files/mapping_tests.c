@@ -1,11 +1,12 @@
 /* Mapping handlers from guest code: mmap as fresh guest pages filled from the file. */
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "../libc/harness.h"
-#include "files_api.h"
 
 void* map_anonymous(unsigned length) {
     return mmap(0, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -1,15 +1,23 @@
 /* Path, status-record and plain-forward handlers from guest code. */
-#include <fcntl.h>
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <malloc.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/time.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utime.h>
 
 #include "../libc/harness.h"
-#include "files_api.h"
 #include "paths.h"
 
 int stat_of(const char* path, void* record) { return stat(path, record); }
@@ -200,15 +208,15 @@ int fixed_answer_tests(const char* path, const char* never) {
     for (unsigned i = 0; i < COUNT(expect); ++i) {
         errno = 0;
         switch (i) {
-        case 0: results[i] = ioctl(0, 0x5401, record); break;
-        case 1: results[i] = tcgetattr(0, record); break;
-        case 2: results[i] = tcsetattr(0, 0, record); break;
+        case 0: results[i] = ioctl(0, TCGETS, record); break;
+        case 1: results[i] = tcgetattr(0, (struct termios*)record); break;
+        case 2: results[i] = tcsetattr(0, 0, (const struct termios*)record); break;
         case 3: results[i] = isatty(1); break;
         case 4: results[i] = chown(path, 1, 1); break;
         case 5: results[i] = fchown(1, 1, 1); break;
         case 6: results[i] = symlink(path, never); break;
         case 7: results[i] = mknod(never, 0600, 0); break;
-        case 8: results[i] = statfs(path, record); break;
+        case 8: results[i] = statfs(path, (struct statfs*)record); break;
         case 9: results[i] = scandir("/", 0, 0, 0); break;
         case 10: results[i] = (int)mremap(record, 4096, 8192, MREMAP_MAYMOVE); break;
         case 11: results[i] = madvise(record, 4096, MADV_DONTNEED); break;
@@ -227,8 +235,9 @@ int fixed_answer_tests(const char* path, const char* never) {
 
 /* Both times of the file become now, whatever the guest passes. */
 int touch_file(const char* path, int which) {
-    static const unsigned long past[4] = {1000, 0, 1000, 0};
-    return which == 0 ? utime(path, past) : utimes(path, past);
+    static const struct utimbuf past = {1000, 1000};
+    static const struct timeval past_times[2] = {{1000, 0}, {1000, 0}};
+    return which == 0 ? utime(path, &past) : utimes(path, past_times);
 }
 
 int heap_query_tests(void) {

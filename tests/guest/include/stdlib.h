@@ -9,6 +9,12 @@ void* realloc(void* block, size_t size);
 void free(void* block);
 void* memalign(size_t alignment, size_t size);
 
+char* getenv(const char* name);
+void exit(int status) __attribute__((noreturn));
+void abort(void) __attribute__((noreturn));
+int atexit(void (*fn)(void));
+int system(const char* command);
+
 int atoi(const char* s);
 long atol(const char* s);
 long long atoll(const char* s);
@@ -21,5 +27,13 @@ double strtod(const char* s, char** endptr);
 float strtof(const char* s, char** endptr);
 long double strtold(const char* s, char** endptr);
 int mbtowc(wchar_t* pwc, const char* s, size_t n);
+
+int rand(void);
+void srand(unsigned seed);
+long lrand48(void);
+void srand48(long seed);
+
+char* realpath(const char* path, char* resolved);
+int posix_memalign(void** block, size_t alignment, size_t size);
 
 #endif

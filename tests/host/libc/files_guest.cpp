@@ -37,7 +37,7 @@ std::uint32_t call_files(const char* name, std::initializer_list<std::uint32_t> 
 }
 
 void run_files_checks(const char* name, std::initializer_list<std::uint32_t> args) {
-    run_guest_checks_at(files_symbol(name), name, args);
+    run_guest_checks(files_test_module(), name, args);
 }
 
 GuestAddr guest_string(const std::string& s) {

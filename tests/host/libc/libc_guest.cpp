@@ -73,19 +73,13 @@ void t_check_mem(Cpu& cpu) {
                                             << " got " << hex_bytes(got, n) << " want " << hex_bytes(want, n);
 }
 
-// The guest reads errno through __errno; the process family's own registration (when it
-// exists) replaces this one during hle_init.
-void test_errno(Cpu& cpu) {
-    set_result(cpu, guest_errno_location());
-}
-
 Module* load() {
     test_heap_init();
     hle_register("t_check", t_check);
     hle_register("t_check64", t_check64);
     hle_register("t_check_str", t_check_str);
     hle_register("t_check_mem", t_check_mem);
-    hle_register("__errno", test_errno);
+    hle_register("__errno", harness_errno);
     register_signature_imports();
     register_forward_imports();
     register_stdio_imports();
@@ -94,6 +88,10 @@ Module* load() {
 }
 
 }  // namespace
+
+void harness_errno(Cpu& cpu) {
+    set_result(cpu, guest_errno_location());
+}
 
 Module& libc_test_module() {
     static Module* m = load();
@@ -116,14 +114,15 @@ std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32
 }
 
 void run_guest_checks(const char* name, std::initializer_list<std::uint32_t> args) {
-    run_guest_checks_at(libc_test_symbol(name), name, args);
+    run_guest_checks(libc_test_module(), name, args);
 }
 
-void run_guest_checks_at(GuestAddr function, const char* name, std::initializer_list<std::uint32_t> args) {
-    ASSERT_NE(function, 0u) << name;
-    reported_checks = 0;
+void run_guest_checks(const Module& module, const char* name, std::initializer_list<std::uint32_t> args) {
+    const GuestAddr f = module_lookup_symbol(module, name);
+    ASSERT_NE(f, 0u) << module.name << ": " << name;
     std::vector<std::uint32_t> words(args);
-    auto made = static_cast<std::int32_t>(call_guest(function, words.data(), static_cast<int>(words.size())));
+    reported_checks = 0;
+    auto made = static_cast<std::int32_t>(call_guest(f, words.data(), static_cast<int>(words.size())));
     EXPECT_GT(made, 0) << name;
     EXPECT_EQ(reported_checks, made) << name;
 }

@@ -17,12 +17,14 @@ std::uint64_t call_libc_test(const char* name, std::initializer_list<std::uint32
 // arrives at the harness (a mismatch is a test failure there) and their number is the
 // function's result.
 void run_guest_checks(const char* name, std::initializer_list<std::uint32_t> args = {});
+// The same for a function of another guest library that reports through the harness.
+void run_guest_checks(const Module& module, const char* name, std::initializer_list<std::uint32_t> args = {});
+// The harness's own __errno, registered before hle_init, which the runtime's replaces.
+void harness_errno(Cpu& cpu);
 // Registers the signature-probe imports (args_test.cpp); called before hle_init.
 void register_signature_imports();
 // Registers the forwarding-adapter imports (forward_test.cpp); called before hle_init.
 void register_forward_imports();
-// run_guest_checks for a test function at any guest address, called with arguments.
-void run_guest_checks_at(GuestAddr function, const char* name, std::initializer_list<std::uint32_t> args = {});
 // Registers the host-format import of the stdio tests (stdio_format_test.cpp); called
 // before hle_init.
 void register_stdio_imports();

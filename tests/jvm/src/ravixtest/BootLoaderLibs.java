@@ -74,6 +74,25 @@ public final class BootLoaderLibs {
             expect(k.what(), k.want() & 0xFFFFFFFFL, call(k.function(), k.args()) & 0xFFFFFFFFL);
     }
 
+    // lddiv's callers of its own division helpers, in both instruction sets: the boot
+    // hooked the helpers to the division handlers (the copies answer 0x700n sentinels).
+    private static void divisions() {
+        final long big = -(1L << 40) - 5;
+        for (String mode : new String[] {"arm_", "thumb_"}) {
+            expect(mode + "idiv(-20, 3)", -20 / 3, call(mode + "idiv", -20, 3));
+            expect(mode + "imod(-20, 3)", -20 % 3, call(mode + "imod", -20, 3));
+            expect(mode + "uidiv(-1, 16)", Integer.divideUnsigned(-1, 16), call(mode + "uidiv", -1, 16));
+            expect(mode + "umod(-1, 16)", Integer.remainderUnsigned(-1, 16), call(mode + "umod", -1, 16));
+            expect(mode + "idiv(MIN, -1)", Integer.MIN_VALUE, call(mode + "idiv", Integer.MIN_VALUE, -1));
+            expect(mode + "idiv(7, 0)", 0, call(mode + "idiv", 7, 0));
+            int[] wide = {(int) big, (int) (big >>> 32), 9, 0};
+            expect(mode + "ldiv(big, 9)", big / 9, Guest.callPlain(mode + "ldiv", wide));
+            expect(mode + "lmod(big, 9)", big % 9, Guest.callPlain(mode + "lmod", wide));
+            expect(mode + "uldiv(big, 9)", Long.divideUnsigned(big, 9), Guest.callPlain(mode + "uldiv", wide));
+            expect(mode + "ulmod(big, 9)", Long.remainderUnsigned(big, 9), Guest.callPlain(mode + "ulmod", wide));
+        }
+    }
+
     // An HLE thunk: SVC #n (n > 0), BX LR.
     private static boolean isThunk(int address) {
         int svc = Guest.word(address);
@@ -108,6 +127,7 @@ public final class BootLoaderLibs {
     public static void main(String[] args) {
         Boot.boot(args[0]);
         calls();
+        divisions();
         bindings();
         if (failures != 0) {
             System.out.println("BootLoaderLibs: " + failures + " failed");

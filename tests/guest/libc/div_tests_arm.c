@@ -1,0 +1,2 @@
+#define MODE(name) arm_##name
+#include "div_cases.inc"

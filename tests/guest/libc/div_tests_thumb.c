@@ -1,0 +1,2 @@
+#define MODE(name) thumb_##name
+#include "div_cases.inc"
