@@ -84,26 +84,33 @@ Cpu* current_cpu() { return current; }
 
 Cpu& active_cpu() { return current ? *current : thread_root(); }
 
+GuestCallFrame guest_call_enter() {
+    Cpu& root = thread_root();
+    GuestCallFrame f{nullptr, 0, current};
+    if (f.previous) {
+        f.cpu = f.previous->inner;
+        if (!f.cpu) {
+            f.cpu = new Cpu;
+            f.cpu->outer = f.previous;
+            f.previous->inner = f.cpu;
+        }
+        f.cpu->tls = f.previous->tls;
+        f.sp = ((*f.previous->regs)[13] & ~7u) - 256;
+    } else {
+        f.cpu = &root;
+        f.sp = thread_stack_top();
+    }
+    current = f.cpu;
+    return f;
+}
+
+void guest_call_leave(const GuestCallFrame& frame) { current = frame.previous; }
+
 std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count) {
     const GuestAddr trap = return_trap_address();
-    Cpu& root = thread_root();
-    Cpu* const previous = current;
-    Cpu* p;
-    GuestAddr sp;
-    if (previous) {
-        p = previous->inner;
-        if (!p) {
-            p = new Cpu;
-            p->outer = previous;
-            previous->inner = p;
-        }
-        p->tls = previous->tls;
-        sp = ((*previous->regs)[13] & ~7u) - 256;
-    } else {
-        p = &root;
-        sp = thread_stack_top();
-    }
-    current = p;
+    const GuestCallFrame frame = guest_call_enter();
+    Cpu* const p = frame.cpu;
+    GuestAddr sp = frame.sp;
 
     GuestRegs& r = *p->regs;
     const GuestRegs saved = r;
@@ -124,17 +131,22 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     // Guest code run for a handler does not change that handler's errno: the handlers
     // it calls have reported theirs to the guest already.
     KeepErrno keep_errno;
-    p->returned = 0;
-    do {
-        p->jit->Run();
-        jit_counters_translation_over();
-    } while (!p->returned);
+    guest_run_to_return(*p);
 
     const std::uint64_t result = r[0] | static_cast<std::uint64_t>(r[1]) << 32;
     r = saved;
     p->jit->SetCpsr(saved_cpsr);
-    current = previous;
+    guest_call_leave(frame);
     return result;
+}
+
+void guest_run_to_return(Cpu& cpu) {
+    // The JIT can stop for other reasons (a pending invalidation): run it again.
+    cpu.returned = 0;
+    do {
+        cpu.jit->Run();
+        jit_counters_translation_over();
+    } while (!cpu.returned);
 }
 
 GuestStackRange guest_stack_range() {

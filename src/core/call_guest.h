@@ -10,6 +10,22 @@ class Cpu;
 // calling thread; returns r0 | r1 << 32 once it returned. Nests inside a running call.
 std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count);
 
+// The Cpu of a new guest call on this thread and its initial stack pointer, chosen as
+// call_guest chooses them (nested: the inner Cpu, 256 bytes below the outer sp; else the
+// root Cpu and the thread's stack top). The Cpu is current until guest_call_leave.
+struct GuestCallFrame {
+    Cpu* cpu;
+    GuestAddr sp;
+    Cpu* previous;  // the Cpu current before (null for a top-level call)
+};
+GuestCallFrame guest_call_enter();
+// Makes the Cpu that was current before guest_call_enter current again.
+void guest_call_leave(const GuestCallFrame& frame);
+
+// Clears the Cpu's returned flag and runs its JIT from the current state until the guest
+// reaches the return trap.
+void guest_run_to_return(Cpu& cpu);
+
 // The guest address of the return-trap page (made on first use).
 GuestAddr return_trap_address();
 

@@ -10,6 +10,7 @@
 #include "core/call_guest.h"
 #include "core/cp15.h"
 #include "core/fault_handler.h"
+#include "core/guest_access.h"
 #include "core/guest_window.h"
 #include "core/hle.h"
 #include "core/jit_counters.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-// Base of the fast-memory alias view; the callbacks access guest memory through it too,
-// so that they see the helper page's data view and fault like the JIT's own accesses.
+// Base of the fast-memory alias view (the callbacks reach memory through guest_access).
 std::uint8_t* alias = nullptr;
 
 // Exclusive monitors and processor numbers (see cpu.h). Deliberately never destroyed:
@@ -53,32 +53,9 @@ std::uint32_t take_processor() {
     log_fatal("guest cpu: more than %u live Cpus", cpu_max_live);
 }
 
-// Guest memory is shared with other threads, whose exclusive stores are host atomics on
-// the same words: aligned accesses are relaxed atomics (plain loads and stores on both
-// hosts), unaligned ones are copied bytewise.
-template <typename T>
-T load(Dynarmic::A32::VAddr a) {
-    if ((a & (sizeof(T) - 1)) == 0) [[likely]]
-        return __atomic_load_n(reinterpret_cast<T*>(alias + a), __ATOMIC_RELAXED);
-    T v;
-    std::memcpy(&v, alias + a, sizeof v);
-    return v;
-}
-
-template <typename T>
-void store(Dynarmic::A32::VAddr a, T v) {
-    if ((a & (sizeof(T) - 1)) == 0) [[likely]] {
-        __atomic_store_n(reinterpret_cast<T*>(alias + a), v, __ATOMIC_RELAXED);
-        return;
-    }
-    std::memcpy(alias + a, &v, sizeof v);
-}
-
-template <typename T>
-bool compare_exchange(Dynarmic::A32::VAddr a, T value, T expected) {
-    return __atomic_compare_exchange_n(reinterpret_cast<T*>(alias + a), &expected, value, false, __ATOMIC_SEQ_CST,
-                                       __ATOMIC_SEQ_CST);
-}
+using guest_access::compare_exchange;
+using guest_access::load;
+using guest_access::store;
 
 template <typename T>
 T read_checked(Cpu& cpu, Dynarmic::A32::VAddr a, const char* kind) {

@@ -3,7 +3,6 @@
 // from its own unit without any change here. Test binaries, however, take the objects
 // from a static archive, where the definition met first is kept even when it is weak:
 // a family's work therefore deletes its function from this file when it lands (libc,
-// misc, extras, pthread, stdio, gles and jni_init already have their own units).
+// misc, extras, pthread, stdio, gles, dl and jni_init already have their own units).
 #include "core/hle_families.h"
 
-__attribute__((weak)) void hle_register_dl() {}

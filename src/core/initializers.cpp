@@ -43,12 +43,12 @@ void module_run_initializers(Module& module) {
         if (entry == 0 || entry == 0xFFFFFFFF)
             continue;
         const Clock::time_point call_start = Clock::now();
-        call_guest_interp(entry);
+        call_guest_interp(entry, nullptr, 0);
         if (profiling)
             times.push_back({ms_since(call_start), entry - module.bias});
     }
     log_info("%s: ran %u initializers in %.0f ms", module.name.c_str(), module.init_count, ms_since(start));
-    interp_report_module(module.name.c_str());
+    interp_report(module.name.c_str());
 
     if (std::getenv("RAVIX_INITHASH"))
         log_info("INITHASH %s %016llx", module.name.c_str(),

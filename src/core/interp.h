@@ -1,10 +1,20 @@
-// Initializer calls: the interpreter's entry.
+// The initializer interpreter: library initializers (ARM state) run on an A32
+// interpreter of the runtime's own, which hands to the JIT what it does not execute
+// itself; hot calls and loops, Thumb code and nested calls run on the JIT.
 #pragma once
 #include <cstdint>
 
 #include "core/types.h"
 
-// Calls a guest function with no arguments the way initializers are run.
-std::uint64_t call_guest_interp(GuestAddr address);
-// Logs the interpreter's statistics for the initializers of one library (none on the JIT path).
-void interp_report_module(const char* library_name);
+// Calls the guest function at address with count (at most 4) argument words, as
+// call_guest does, interpreted when it can be; returns r0.
+std::uint32_t call_guest_interp(GuestAddr address, const std::uint32_t* args, unsigned count);
+// Logs "<label>: interp N insns, N via JIT step, N JIT calls" and clears the counts.
+void interp_report(const char* label);
+
+// RAVIX_NOINTERP and RAVIX_INTERP_STEPALL as read when the library was loaded; tests
+// switch them at run time.
+bool interp_enabled();
+bool interp_step_all();
+void interp_set_enabled(bool on);
+void interp_set_step_all(bool on);

@@ -83,4 +83,6 @@ void hle_register_extras() {
     register_time_extras();
     register_process_extras();
     register_identity_extras();
+    register_jump_extras();
+    register_dl_extras();
 }

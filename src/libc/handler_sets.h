@@ -69,3 +69,10 @@ void register_identity_handlers();
 void register_identity_misc();
 // uname, gethostname, properties, getauxval, further ids (extras family).
 void register_identity_extras();
+// qsort with a guest comparator (libc family).
+void register_sort_handlers();
+// setjmp, longjmp and their variants (extras family).
+void register_jump_extras();
+// dladdr, the unwinder's personality stub, uncompress, zError, the extra socket and
+// name look-up calls (extras family).
+void register_dl_extras();

@@ -56,5 +56,6 @@ void hle_register_libc() {
     register_time_handlers();
     register_process_handlers();
     register_identity_handlers();
+    register_sort_handlers();
     register_file_handlers();
 }

@@ -27,6 +27,7 @@ double strtod(const char* s, char** endptr);
 float strtof(const char* s, char** endptr);
 long double strtold(const char* s, char** endptr);
 int mbtowc(wchar_t* pwc, const char* s, size_t n);
+void qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*));
 
 int rand(void);
 void srand(unsigned seed);
