@@ -6,6 +6,7 @@
 
 #include "core/hle.h"
 #include "core/host_fp.h"
+#include "jni/guest_env.h"
 #include "jni_test_env.h"
 
 namespace {
@@ -27,6 +28,14 @@ TEST(JniFloatingPoint, GuestRunsWithFlushToZero) {
     // Twice: the second call runs the block the first one translated.
     EXPECT_EQ(bridge_call("t_guest_product", {0, 0}), 0u);
     EXPECT_EQ(bridge_call("t_guest_product", {0, 0}), 0u);
+}
+
+TEST(JniFloatingPoint, GuestFlushesToZeroRightAfterAHandlerCall) {
+    jni_test_init();
+    // Twice: the second call runs the translated blocks again, linked to each other.
+    EXPECT_EQ(bridge_call("t_guest_product_after_call", {jni_guest_env(), 0}), 0u);
+    EXPECT_EQ(bridge_call("t_guest_product_after_call", {jni_guest_env(), 0}), 0u);
+    EXPECT_EQ(static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})) & 0x0FFFFF00u, 0x03000000u);
 }
 
 TEST(JniFloatingPoint, HandlerCodeInAHostFpScopeKeepsDenormals) {

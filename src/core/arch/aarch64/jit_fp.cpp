@@ -1,0 +1,4 @@
+// dynarmic's arm64 backend keeps the guest's FPCR in place around its callbacks.
+#include "core/jit_fp.h"
+
+void jit_resume_guest_fp(std::uint32_t) {}
