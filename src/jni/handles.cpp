@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "jni/frame_handles.h"
 #include "jni/frames.h"
 #include "jni/host_env.h"
 #include "jni/thread_lists.h"
@@ -84,6 +85,8 @@ JniHandle jni_make_handle(jobject obj, bool is_global, bool owns_ref) {
 jobject jni_lookup_handle(JniHandle h) {
     if (h == 0)
         return nullptr;
+    if (jni_is_frame_handle(h))
+        return jni_frame_handle_object(h);
     std::lock_guard<std::mutex> lock(jni_table_mutex());
     const std::uint32_t index = index_of(h);
     if (h < jni_handle_base || index >= handle_table.size()) {
@@ -96,6 +99,10 @@ jobject jni_lookup_handle(JniHandle h) {
 void jni_free_handle(JniHandle h, JNIEnv* env) {
     if (h == 0)
         return;
+    if (jni_is_frame_handle(h)) {
+        jni_clear_frame_handle(h);
+        return;
+    }
     JniHandleEntry taken;
     {
         std::lock_guard<std::mutex> lock(jni_table_mutex());
@@ -121,6 +128,8 @@ bool jni_delete_local(JniHandle h) {
     std::vector<JniLocalRef>& locals = jni_thread_lists().locals;
     if (h == 0)
         return false;
+    if (jni_is_frame_handle(h))
+        return jni_clear_frame_handle(h);
     const std::uint32_t index = index_of(h);
     for (std::size_t i = 0; i < locals.size();) {
         if (locals[i].handle != h) {
