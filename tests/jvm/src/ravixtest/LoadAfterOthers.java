@@ -6,8 +6,8 @@ package ravixtest;
 public final class LoadAfterOthers {
     public static void main(String[] args) {
         String dir = System.getProperty("java.home") + "/lib/";
-        for (String name : new String[] {"net", "nio", "zip", "management", "prefs", "jsound", "lcms", "javajpeg",
-                                         "mlib_image", "j2pkcs11", "attach", "extnet"})
+        for (String name : new String[] {"net", "nio", "zip", "management", "management_ext", "prefs", "attach",
+                                         "extnet", "j2pkcs11", "rmi", "verify", "jaas"})
             System.load(dir + "lib" + name + ".so");
         for (String path : args)
             System.load(path);
