@@ -8,6 +8,7 @@
 #include "core/guest_space.h"
 #include "core/guest_stack.h"
 #include "core/jit_counters.h"
+#include "core/jit_fp.h"
 #include "core/keep_errno.h"
 
 namespace {
@@ -124,11 +125,13 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     // Guest code run for a handler does not change that handler's errno: the handlers
     // it calls have reported theirs to the guest already.
     KeepErrno keep_errno;
+    const JitFpEntry fp = jit_fp_enter(p->jit->Fpscr());
     p->returned = 0;
     do {
         p->jit->Run();
         jit_counters_translation_over();
     } while (!p->returned);
+    jit_fp_leave(fp);
 
     const std::uint64_t result = r[0] | static_cast<std::uint64_t>(r[1]) << 32;
     r = saved;

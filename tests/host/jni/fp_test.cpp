@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 
 #include "core/hle.h"
 #include "core/host_fp.h"
@@ -36,6 +37,24 @@ TEST(JniFloatingPoint, GuestFlushesToZeroRightAfterAHandlerCall) {
     EXPECT_EQ(bridge_call("t_guest_product_after_call", {jni_guest_env(), 0}), 0u);
     EXPECT_EQ(bridge_call("t_guest_product_after_call", {jni_guest_env(), 0}), 0u);
     EXPECT_EQ(static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})) & 0x0FFFFF00u, 0x03000000u);
+}
+
+TEST(JniFloatingPoint, AGuestCallKeepsTheHostsFlagsAndTheGuestsOwn) {
+    jni_test_init();
+    constexpr std::uint32_t guest_flag_bits = 0x9F;  // IDC, IXC, UFC, OFC, DZC, IOC
+    std::feclearexcept(FE_ALL_EXCEPT);
+    bridge_call("t_guest_product", {0, 0});  // flushes a tiny product: inexact in the guest
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+    const std::uint32_t guest_flags = static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})) & guest_flag_bits;
+    EXPECT_NE(guest_flags, 0u);
+    // A flag the host raises stays the host's; the guest's flags stay its own.
+    std::feraiseexcept(FE_DIVBYZERO);
+    const int round = std::fegetround();
+    EXPECT_EQ(static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})) & guest_flag_bits, guest_flags);
+    EXPECT_EQ(bridge_call("t_guest_product_after_call", {jni_guest_env(), 0}), 0u);
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
+    EXPECT_EQ(std::fegetround(), round);
+    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST(JniFloatingPoint, HandlerCodeInAHostFpScopeKeepsDenormals) {

@@ -2,3 +2,7 @@
 #include "core/jit_fp.h"
 
 void jit_resume_guest_fp(std::uint32_t) {}
+
+JitFpEntry jit_fp_enter(std::uint32_t) { return {}; }
+
+void jit_fp_leave(const JitFpEntry&) {}
