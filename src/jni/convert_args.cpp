@@ -6,9 +6,11 @@
 #include "jni/handles.h"
 #include "core/args.h"
 
-JniArgs::JniArgs(std::size_t count) : count_(count), inline_{} {
+JniArgs::JniArgs(std::size_t count) : count_(count) {
     if (count > inline_count)
         heap_ = std::make_unique<jvalue[]>(count);  // value-initialised: zero-filled
+    else
+        std::memset(inline_, 0, count * sizeof(jvalue));  // the elements in use only
 }
 
 namespace {

@@ -1,44 +1,17 @@
 #include "jni/ids.h"
 
-#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/call_guest.h"
 #include "core/log.h"
 #include "jni/handles.h"
+#include "jni/stable_table.h"
 
 namespace {
 
-// An append-only table whose entries never move: made under jni_table_mutex, read
-// without it by any thread once the published size covers them.
-template <typename Entry>
-class StableTable {
-public:
-    std::uint32_t size() const { return size_.load(std::memory_order_acquire); }
-    const Entry& operator[](std::uint32_t i) const {
-        return chunks_[i / chunk_entries].load(std::memory_order_acquire)[i % chunk_entries];
-    }
-    // With jni_table_mutex held.
-    void push_back(const Entry& e) {
-        const std::uint32_t i = size_.load(std::memory_order_relaxed);
-        if (i == max_chunks * chunk_entries)
-            log_fatal("JNI: more than %u ids of one kind", max_chunks * chunk_entries);
-        if (i % chunk_entries == 0)
-            chunks_[i / chunk_entries].store(new Entry[chunk_entries], std::memory_order_release);
-        chunks_[i / chunk_entries].load(std::memory_order_relaxed)[i % chunk_entries] = e;
-        size_.store(i + 1, std::memory_order_release);
-    }
-
-private:
-    static constexpr std::uint32_t chunk_entries = 1024;
-    static constexpr std::uint32_t max_chunks = 16384;
-    std::atomic<Entry*> chunks_[max_chunks] = {};
-    std::atomic<std::uint32_t> size_{0};
-};
-
-StableTable<JniMethodEntry> method_table;
-StableTable<JniFieldEntry> field_table;
+StableTable<JniMethodEntry, 1024, 16384> method_table;
+StableTable<JniFieldEntry, 1024, 16384> field_table;
 // The argument-kind and return-type texts of the method entries, one copy of each.
 std::unordered_set<std::string> texts;
 
@@ -84,7 +57,8 @@ std::uint32_t jni_intern_method_id(jmethodID mid, const char* signature, bool is
         return it->second;
     std::string kinds, return_type;
     jni_parse_method_signature(signature, kinds, return_type);
-    method_table.push_back({mid, intern_text(std::move(return_type)), intern_text(std::move(kinds)), is_static});
+    method_table.next("method ids") = {mid, intern_text(std::move(return_type)), intern_text(std::move(kinds)), is_static};
+    method_table.publish();
     return it->second;
 }
 
@@ -96,7 +70,8 @@ std::uint32_t jni_intern_field_id(jfieldID fid, const char* signature) {
     if (!fresh)
         return it->second;
     const char kind = signature[0] == '[' ? 'L' : signature[0];
-    field_table.push_back({fid, kind});
+    field_table.next("field ids") = {fid, kind};
+    field_table.publish();
     return it->second;
 }
 
