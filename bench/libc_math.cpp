@@ -12,6 +12,7 @@
 #include "core/hle.h"
 #include "core/loader.h"
 #include "ratio_reporter.h"
+#include "hle_support.h"
 #include "support.h"
 
 namespace {
@@ -20,12 +21,11 @@ constexpr std::uint32_t reps = 1000;
 constexpr std::uint32_t loop_count = 1000000;
 
 Module& bench_module() {
-    static Module* m = [] {
-        test_heap_init();
-        hle_init();
-        return elf_load(guest_library_path("cbench").c_str(), "libcbench.so");
+    static Module& m = []() -> Module& {
+        test_hle_init();
+        return load_guest_test_library("libcbench_arm32.so", "libcbench.so");
     }();
-    return *m;
+    return m;
 }
 
 void report(benchmark::State& state, std::uint32_t ops_per_iteration) {

@@ -11,6 +11,7 @@
 #include "core/heap.h"
 #include "core/hle.h"
 #include "core/loader.h"
+#include "hle_support.h"
 #include "support.h"
 
 namespace {
@@ -22,12 +23,11 @@ struct Buffers {
 };
 
 Module& bench_module() {
-    static Module* m = [] {
-        test_heap_init();
-        hle_init();
-        return elf_load(guest_library_path("cbench").c_str(), "libcbench.so");
+    static Module& m = []() -> Module& {
+        test_hle_init();
+        return load_guest_test_library("libcbench_arm32.so", "libcbench.so");
     }();
-    return *m;
+    return m;
 }
 
 Buffers& buffers() {

@@ -13,6 +13,7 @@
 #include "core/hle.h"
 #include "core/loader.h"
 #include "ratio_reporter.h"
+#include "hle_support.h"
 #include "support.h"
 
 namespace {
@@ -20,12 +21,11 @@ namespace {
 constexpr std::uint32_t reps = 1000;
 
 Module& bench_module() {
-    static Module* m = [] {
-        test_heap_init();
-        hle_init();
-        return elf_load(guest_library_path("ctimebench").c_str(), "libctimebench.so");
+    static Module& m = []() -> Module& {
+        test_hle_init();
+        return load_guest_test_library("libctimebench_arm32.so", "libctimebench.so");
     }();
-    return *m;
+    return m;
 }
 
 void report(benchmark::State& state) {

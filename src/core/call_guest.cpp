@@ -10,6 +10,7 @@
 #include "core/guest_space.h"
 #include "core/guest_stack.h"
 #include "core/jit_counters.h"
+#include "core/jit_fp.h"
 #include "core/keep_errno.h"
 
 namespace {
@@ -146,12 +147,14 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
 }
 
 void guest_run_to_return(Cpu& cpu) {
+    const JitFpEntry fp = jit_fp_enter(cpu.jit->Fpscr());
     // The JIT can stop for other reasons (a pending invalidation): run it again.
     cpu.returned = 0;
     do {
         cpu.jit->Run();
         jit_counters_translation_over();
     } while (!cpu.returned);
+    jit_fp_leave(fp);
 }
 
 GuestStackRange guest_stack_range() {

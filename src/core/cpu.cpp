@@ -15,6 +15,7 @@
 #include "core/guest_window.h"
 #include "core/hle.h"
 #include "core/jit_counters.h"
+#include "core/jit_fp.h"
 #include "core/kuser.h"
 #include "core/loader.h"
 #include "core/log.h"
@@ -97,10 +98,9 @@ Cpu::Cpu() {
     config.processor_id = processor % cpu_monitor_processors;
     config.global_monitor = monitors[processor / cpu_monitor_processors];
     config.arch_version = Dynarmic::A32::ArchVersion::v7;
-    // Cycle counting stays on (with an unlimited budget from GetTicksRemaining): with it
-    // off, dynarmic 6.4.5's x86-64 backend applies the guest FPSCR's flush-to-zero only on
-    // a block's first run, and later runs of a cached block compute with denormals.
-    config.enable_cycle_counting = true;
+    // Without cycle counting the x86-64 backend leaves the host's MXCSR in place after
+    // CallSVC and ExceptionRaised; they put the guest's back (jit_resume_guest_fp).
+    config.enable_cycle_counting = false;
     config.code_cache_size = 64 * 1024 * 1024;
     for (std::size_t i = 0; i < 15; ++i)
         config.coprocessors[i] = absent_coprocessor(static_cast<unsigned>(i));
@@ -239,9 +239,12 @@ void Cpu::CallSVC(std::uint32_t swi) {
     if (swi == return_trap_svc) {
         returned = 1;
         jit->HaltExecution(Dynarmic::HaltReason::UserDefined1);
-        return;
+    } else {
+        hle_dispatch_svc(*this, swi);
     }
-    hle_dispatch_svc(*this, swi);
+    // Also after the return trap: the JIT saves the control register as the guest's
+    // when it stops.
+    jit_resume_guest_fp(jit->Fpscr());
 }
 
 void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exception) {
@@ -251,6 +254,7 @@ void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exce
     constexpr unsigned skipped = 0xef8;
     if (number < 12 && (skipped >> number & 1)) {
         (*regs)[15] = pc + ((jit->Cpsr() & 0x20) ? 2 : 4);
+        jit_resume_guest_fp(jit->Fpscr());
         return;
     }
     if (exception == Dynarmic::A32::Exception::NoExecuteFault)

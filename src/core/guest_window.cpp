@@ -19,23 +19,19 @@ constexpr std::uint64_t window_size = 1ull << 32;
 // 4 GB and crosses it still faults inside the region.
 constexpr std::uint64_t alias_size = window_size + 0x10000;
 
-struct Range {
-    std::uint32_t start;
-    std::uint32_t len;
-};
-// Ranges mapped so far, kept for the fork handler (which may not allocate). Adjacent
-// ranges are merged, so this holds one entry per separate reservation.
-constexpr std::size_t max_ranges = 65536;
-Range ranges[max_ranges];
-std::size_t range_count = 0;
-
-// Protection changes, re-applied in a forked child after its copy is mapped.
-struct Protect {
+// A page-aligned span of guest memory and its protection (PROT_* bits).
+struct Span {
     std::uint32_t start;
     std::uint32_t len;
     int prot;
 };
-Protect protects[max_ranges];
+// Fixed tables, so that the fork handler does not allocate: the ranges mapped now
+// (adjacent ones merged) and the protection changes to re-apply in a forked child. Spans
+// of one table never overlap; a released span gives its entry back.
+constexpr std::size_t max_ranges = 65536;
+Span ranges[max_ranges];
+std::size_t range_count = 0;
+Span protects[max_ranges];
 std::size_t protect_count = 0;
 
 int memory_fd = -1;
@@ -49,17 +45,54 @@ int make_memory_file() {
     return fd;
 }
 
-void record_range(std::uint32_t a, std::uint32_t len) {
-    if (range_count > 0) {
-        Range& last = ranges[range_count - 1];
-        if (static_cast<std::uint64_t>(last.start) + last.len == a) {
-            last.len += len;
+// Adds a span to a table, extending a neighbour of the same protection when it touches.
+void table_add(Span* table, std::size_t& count, Span span) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Span& t = table[i];
+        if (t.prot != span.prot)
+            continue;
+        if (static_cast<std::uint64_t>(t.start) + t.len == span.start) {
+            t.len += span.len;
+            return;
+        }
+        if (static_cast<std::uint64_t>(span.start) + span.len == t.start) {
+            t.start = span.start;
+            t.len += span.len;
             return;
         }
     }
-    if (range_count == max_ranges)
+    if (count == max_ranges)
         log_fatal("guest window: too many ranges");
-    ranges[range_count++] = {a, len};
+    table[count++] = span;
+}
+
+// Takes [a, a + len) out of every span of a table: spans inside it leave the table, spans
+// that reach into it are cut, one that holds it in its middle is split in two.
+void table_cut(Span* table, std::size_t& count, std::uint32_t a, std::uint32_t len) {
+    const std::uint64_t lo = a, hi = lo + len;
+    for (std::size_t i = 0; i < count;) {
+        Span& s = table[i];
+        const std::uint64_t s_lo = s.start, s_hi = s_lo + s.len;
+        if (s_hi <= lo || s_lo >= hi) {
+            ++i;
+            continue;
+        }
+        if (s_lo < lo && s_hi > hi) {
+            if (count == max_ranges)
+                log_fatal("guest window: too many ranges");
+            table[count++] = {static_cast<std::uint32_t>(hi), static_cast<std::uint32_t>(s_hi - hi), s.prot};
+            s.len = static_cast<std::uint32_t>(lo - s_lo);
+        } else if (s_lo < lo) {
+            s.len = static_cast<std::uint32_t>(lo - s_lo);
+        } else if (s_hi > hi) {
+            s.start = static_cast<std::uint32_t>(hi);
+            s.len = static_cast<std::uint32_t>(s_hi - hi);
+        } else {
+            s = table[--count];
+            continue;
+        }
+        ++i;
+    }
 }
 
 bool map_both(int fd, std::uint32_t a, std::uint32_t len, int guest_flags) {
@@ -153,7 +186,7 @@ bool guest_window_map(std::uint32_t a, std::uint32_t len) {
     // The file's pages for this range may hold data of an earlier use of the range (the
     // range was not mapped until now): drop them, so the reservation reads as zero.
     fallocate(memory_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, a, len);
-    record_range(a, len);
+    table_add(ranges, range_count, {a, len, PROT_READ | PROT_WRITE});
     return true;
 }
 
@@ -170,11 +203,22 @@ void guest_window_protect(std::uint32_t a, std::uint32_t len, int prot) {
     ensure_window();
     {
         std::lock_guard<std::mutex> lock(window_mutex);
-        if (protect_count == max_ranges)
-            log_fatal("guest window: too many ranges");
-        protects[protect_count++] = {a, len, prot};
+        table_cut(protects, protect_count, a, len);
+        table_add(protects, protect_count, {a, len, prot});
     }
     if (mprotect(reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)), len, prot) != 0 ||
         mprotect(alias_base + a, len, prot) != 0)
         log_fatal("guest window: mprotect %08x+%x failed", a, len);
+}
+
+void guest_window_release(std::uint32_t a, std::uint32_t len) {
+    ensure_window();
+    std::lock_guard<std::mutex> lock(window_mutex);
+    if (munmap(reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)), len) != 0 ||
+        mmap(alias_base + a, len, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) ==
+            MAP_FAILED)
+        log_fatal("guest window: release of %08x+%x failed", a, len);
+    fallocate(memory_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, a, len);
+    table_cut(ranges, range_count, a, len);
+    table_cut(protects, protect_count, a, len);
 }

@@ -26,3 +26,9 @@ void guest_window_alias_constant_page(std::uint32_t addr, const void* data, std:
 // Sets the protection (PROT_* bits) of len bytes at guest address a (page-aligned,
 // inside a mapped range) in both views.
 void guest_window_protect(std::uint32_t a, std::uint32_t len, int prot);
+
+// Gives back len bytes at guest address a (page-aligned, inside mapped ranges): the
+// guest-address view is unmapped, the alias view made inaccessible again and the memory
+// file's pages dropped, so nothing reaches the old content and the range can be
+// reserved anew (reading as zero then).
+void guest_window_release(std::uint32_t a, std::uint32_t len);

@@ -6,9 +6,11 @@
 #include "jni/handles.h"
 #include "core/args.h"
 
-JniArgs::JniArgs(std::size_t count) : count_(count), inline_{} {
+JniArgs::JniArgs(std::size_t count) : count_(count) {
     if (count > inline_count)
         heap_ = std::make_unique<jvalue[]>(count);  // value-initialised: zero-filled
+    else
+        std::memset(inline_, 0, count * sizeof(jvalue));  // the elements in use only
 }
 
 namespace {
@@ -59,7 +61,7 @@ void store_wide(jvalue& v, char c, std::uint64_t bits) {
 
 constexpr bool is_wide(char c) { return c == 'J' || c == 'D' || c == 'F'; }
 
-void convert_variadic(Cpu& cpu, const std::string& kinds, JniArgs& out, int slot) {
+void convert_variadic(Cpu& cpu, std::string_view kinds, JniArgs& out, int slot) {
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const char c = kinds[k];
         if (is_wide(c)) {
@@ -72,7 +74,7 @@ void convert_variadic(Cpu& cpu, const std::string& kinds, JniArgs& out, int slot
     }
 }
 
-void convert_va_list(const std::string& kinds, JniArgs& out, GuestAddr cursor) {
+void convert_va_list(std::string_view kinds, JniArgs& out, GuestAddr cursor) {
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const char c = kinds[k];
         if (is_wide(c)) {
@@ -86,7 +88,7 @@ void convert_va_list(const std::string& kinds, JniArgs& out, GuestAddr cursor) {
     }
 }
 
-void convert_array(const std::string& kinds, JniArgs& out, GuestAddr base) {
+void convert_array(std::string_view kinds, JniArgs& out, GuestAddr base) {
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const char c = kinds[k];
         const GuestAddr a = base + 8u * static_cast<std::uint32_t>(k);

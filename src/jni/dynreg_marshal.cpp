@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "jni/dynreg.h"
 #include "jni/dynreg_arch.h"
+#include "jni/frame_handles.h"
 #include "jni/frames.h"
 #include "jni/guest_env.h"
 #include "jni/handles.h"
@@ -64,7 +65,7 @@ extern "C" void dynreg_marshal(const NativeRecord* record, const std::uint64_t* 
 
     std::uint32_t words[max_words];
     words[0] = jni_guest_env();
-    words[1] = jni_make_handle(reinterpret_cast<jobject>(xs[1]), false, false);
+    words[1] = jni_make_frame_handle(reinterpret_cast<jobject>(xs[1]));
     unsigned w = 2, g = 2, f = 0, s = 0;
     const unsigned int_regs = dynreg_int_arg_regs;
     for (const char letter : record->letters) {
@@ -81,7 +82,7 @@ extern "C" void dynreg_marshal(const NativeRecord* record, const std::uint64_t* 
         case Conv::s8: words[w++] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(v))); break;
         case Conv::u16: words[w++] = static_cast<std::uint32_t>(v & 0xFFFF); break;
         case Conv::s16: words[w++] = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(v))); break;
-        case Conv::ref: words[w++] = jni_make_handle(reinterpret_cast<jobject>(v), false, false); break;
+        case Conv::ref: words[w++] = jni_make_frame_handle(reinterpret_cast<jobject>(v)); break;
         case Conv::wide:
         case Conv::wide_fp:
             if (w & 1)

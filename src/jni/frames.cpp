@@ -1,5 +1,6 @@
 #include "jni/frames.h"
 
+#include "jni/frame_handles.h"
 #include "jni/handles.h"
 #include "jni/host_env.h"
 #include "jni/shadows.h"
@@ -19,6 +20,7 @@ void jni_push_frame(JniLocalFrame& frame, JNIEnv* env) {
         jni_cache_host_env(env);
     frame.mark = jni_thread_lists().locals.size();
     frame.outer_mark = innermost_mark;
+    frame.frame_handles_mark = jni_frame_handles_mark();
     innermost_mark = frame.mark;
 }
 
@@ -30,6 +32,7 @@ void jni_pop_frame(const JniLocalFrame& frame) {
         locals.pop_back();
         jni_free_local(ref, env);
     }
+    jni_release_frame_handles(frame.frame_handles_mark);
     if (frame.outermost)
         jni_write_back_shadows();
     innermost_mark = frame.outer_mark;

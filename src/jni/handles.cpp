@@ -1,22 +1,34 @@
 #include "jni/handles.h"
 
+#include <atomic>
 #include <vector>
 
 #include "core/log.h"
+#include "jni/frame_handles.h"
 #include "jni/frames.h"
 #include "jni/host_env.h"
+#include "jni/stable_table.h"
 #include "jni/thread_lists.h"
 
 namespace {
 
+// The object is read without the table mutex (look-ups); everything else, and every
+// write, happens under it.
 struct JniHandleEntry {
-    jobject object;  // null: free
+    std::atomic<jobject> object;  // null: free
     std::uint8_t is_global;
     std::uint8_t owns_ref;
     std::uint32_t serial;  // changes every time the entry is filled
 };
 
-std::vector<JniHandleEntry> handle_table;
+// What a freed entry had.
+struct TakenEntry {
+    jobject object;
+    std::uint8_t is_global;
+    std::uint8_t owns_ref;
+};
+
+StableTable<JniHandleEntry, 4096, 16384> handle_table;
 std::vector<std::uint32_t> free_list;
 std::uint32_t next_serial = 0;
 std::size_t live_handles = 0;
@@ -28,18 +40,19 @@ constexpr JniHandle handle_of(std::size_t index) {
 constexpr std::uint32_t index_of(JniHandle h) { return ((h - jni_handle_base) >> 2) - 1u; }
 
 // Frees entry index (the table is locked); false when it is already free.
-bool take_entry(std::uint32_t index, JniHandleEntry& taken) {
+bool take_entry(std::uint32_t index, TakenEntry& taken) {
     JniHandleEntry& e = handle_table[index];
-    if (!e.object)
+    jobject obj = e.object.load(std::memory_order_relaxed);
+    if (!obj)
         return false;
-    taken = e;
-    e.object = nullptr;
+    taken = {obj, e.is_global, e.owns_ref};
+    e.object.store(nullptr, std::memory_order_release);
     free_list.push_back(index);
     --live_handles;
     return true;
 }
 
-void delete_host_ref(const JniHandleEntry& e, JNIEnv* env) {
+void delete_host_ref(const TakenEntry& e, JNIEnv* env) {
     if (!e.owns_ref)
         return;
     if (e.is_global)
@@ -63,16 +76,20 @@ JniHandle jni_make_handle(jobject obj, bool is_global, bool owns_ref) {
     {
         std::lock_guard<std::mutex> lock(jni_table_mutex());
         serial = ++next_serial;
-        const JniHandleEntry entry{obj, static_cast<std::uint8_t>(is_global & 1),
-                                   static_cast<std::uint8_t>(owns_ref & 1), serial};
-        if (!free_list.empty()) {
+        const bool reuse = !free_list.empty();
+        if (reuse) {
             index = free_list.back();
             free_list.pop_back();
-            handle_table[index] = entry;
         } else {
-            index = static_cast<std::uint32_t>(handle_table.size());
-            handle_table.push_back(entry);
+            index = handle_table.size();
         }
+        JniHandleEntry& e = reuse ? handle_table[index] : handle_table.next("handles");
+        e.is_global = static_cast<std::uint8_t>(is_global & 1);
+        e.owns_ref = static_cast<std::uint8_t>(owns_ref & 1);
+        e.serial = serial;
+        e.object.store(obj, std::memory_order_release);
+        if (!reuse)
+            handle_table.publish();
         ++live_handles;
     }
     const JniHandle h = handle_of(index);
@@ -84,19 +101,25 @@ JniHandle jni_make_handle(jobject obj, bool is_global, bool owns_ref) {
 jobject jni_lookup_handle(JniHandle h) {
     if (h == 0)
         return nullptr;
-    std::lock_guard<std::mutex> lock(jni_table_mutex());
+    if (jni_is_frame_handle(h))
+        return jni_frame_handle_object(h);
+    // No lock: entries never move, and a freed one reads as null at once.
     const std::uint32_t index = index_of(h);
     if (h < jni_handle_base || index >= handle_table.size()) {
         log_info("JNI: bad guest handle %08x", h);
         return nullptr;
     }
-    return handle_table[index].object;
+    return handle_table[index].object.load(std::memory_order_acquire);
 }
 
 void jni_free_handle(JniHandle h, JNIEnv* env) {
     if (h == 0)
         return;
-    JniHandleEntry taken;
+    if (jni_is_frame_handle(h)) {
+        jni_clear_frame_handle(h);
+        return;
+    }
+    TakenEntry taken;
     {
         std::lock_guard<std::mutex> lock(jni_table_mutex());
         const std::uint32_t index = index_of(h);
@@ -107,7 +130,7 @@ void jni_free_handle(JniHandle h, JNIEnv* env) {
 }
 
 void jni_free_local(const JniLocalRef& ref, JNIEnv* env) {
-    JniHandleEntry taken;
+    TakenEntry taken;
     {
         std::lock_guard<std::mutex> lock(jni_table_mutex());
         const std::uint32_t index = index_of(ref.handle);
@@ -121,6 +144,8 @@ bool jni_delete_local(JniHandle h) {
     std::vector<JniLocalRef>& locals = jni_thread_lists().locals;
     if (h == 0)
         return false;
+    if (jni_is_frame_handle(h))
+        return jni_clear_frame_handle(h);
     const std::uint32_t index = index_of(h);
     for (std::size_t i = 0; i < locals.size();) {
         if (locals[i].handle != h) {
@@ -130,7 +155,7 @@ bool jni_delete_local(JniHandle h) {
         bool live;
         {
             std::lock_guard<std::mutex> lock(jni_table_mutex());
-            live = index < handle_table.size() && handle_table[index].object &&
+            live = index < handle_table.size() && handle_table[index].object.load(std::memory_order_relaxed) &&
                    handle_table[index].serial == locals[i].serial;
         }
         const JniLocalRef ref = locals[i];

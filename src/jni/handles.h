@@ -1,5 +1,6 @@
 // The handle table: 32-bit guest handles standing in for host JNI references, and
-// jni_table_mutex, which guards it together with the id and shadow tables.
+// jni_table_mutex, which guards its changes together with those of the id and shadow
+// tables. Entries never move, so look-ups of handles and ids read without it.
 #pragma once
 #include <jni.h>
 
@@ -12,15 +13,17 @@ using JniHandle = std::uint32_t;
 // Handle of table index i: jni_handle_base + 4 * (i + 1); 0 is the null handle.
 constexpr JniHandle jni_handle_base = 0x100000;
 
-// The one mutex of the handle, method-id, field-id and shadow tables (not recursive).
+// The one mutex of the handle, method-id, field-id and shadow tables (not recursive):
+// held to change them (and for the shadows' copies), not to look up handles or ids.
 // Lock order: jni_table_mutex before the guest heap's mutex, never the other way.
 std::mutex& jni_table_mutex();
 
 // A new handle for obj (0 for null). A non-global handle goes on the calling thread's
 // local handle list; ownsRef handles delete their host reference when freed.
 JniHandle jni_make_handle(jobject obj, bool is_global, bool owns_ref);
-// The host reference of h; null for 0 and for a freed handle; null and the INFO line
-// "JNI: bad guest handle %08x" for a value that names no entry.
+// The host reference of h (a table or a frame handle), without a lock; null for 0 and
+// for a freed handle; null and the INFO line "JNI: bad guest handle %08x" for a value
+// that names no entry.
 jobject jni_lookup_handle(JniHandle h);
 // Frees h (silently nothing for 0, bad or freed handles); an owned host reference is
 // deleted through env after the table is unlocked.

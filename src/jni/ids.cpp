@@ -1,16 +1,21 @@
 #include "jni/ids.h"
 
 #include <unordered_map>
-#include <vector>
+#include <unordered_set>
 
 #include "core/call_guest.h"
 #include "core/log.h"
 #include "jni/handles.h"
+#include "jni/stable_table.h"
 
 namespace {
 
-std::vector<JniMethodEntry> method_table;
-std::vector<JniFieldEntry> field_table;
+StableTable<JniMethodEntry, 1024, 16384> method_table;
+StableTable<JniFieldEntry, 1024, 16384> field_table;
+// The argument-kind and return-type texts of the method entries, one copy of each.
+std::unordered_set<std::string> texts;
+
+std::string_view intern_text(std::string&& text) { return *texts.insert(std::move(text)).first; }
 // Host id to guest id, so that asking again for a known id does not scan the table.
 std::unordered_map<jmethodID, std::uint32_t> method_ids;
 std::unordered_map<jfieldID, std::uint32_t> field_ids;
@@ -50,11 +55,10 @@ std::uint32_t jni_intern_method_id(jmethodID mid, const char* signature, bool is
     const auto [it, fresh] = method_ids.try_emplace(mid, static_cast<std::uint32_t>(method_table.size() + 1));
     if (!fresh)
         return it->second;
-    JniMethodEntry e;
-    e.method = mid;
-    jni_parse_method_signature(signature, e.arg_kinds, e.return_type);
-    e.is_static = is_static;
-    method_table.push_back(std::move(e));
+    std::string kinds, return_type;
+    jni_parse_method_signature(signature, kinds, return_type);
+    method_table.next("method ids") = {mid, intern_text(std::move(return_type)), intern_text(std::move(kinds)), is_static};
+    method_table.publish();
     return it->second;
 }
 
@@ -66,23 +70,20 @@ std::uint32_t jni_intern_field_id(jfieldID fid, const char* signature) {
     if (!fresh)
         return it->second;
     const char kind = signature[0] == '[' ? 'L' : signature[0];
-    field_table.push_back({fid, kind});
+    field_table.next("field ids") = {fid, kind};
+    field_table.publish();
     return it->second;
 }
 
 JniMethodEntry jni_method_entry(std::uint32_t id) {
-    {
-        std::lock_guard<std::mutex> lock(jni_table_mutex());
-        if (id != 0 && id <= method_table.size())
-            return method_table[id - 1];
-        log_info("JNI: call with invalid method id %u", id);
-    }
+    if (id != 0 && id <= method_table.size())
+        return method_table[id - 1];
+    log_info("JNI: call with invalid method id %u", id);
     dump_guest_state();
     return empty_method_entry;
 }
 
 bool jni_field_entry(std::uint32_t id, JniFieldEntry& out) {
-    std::lock_guard<std::mutex> lock(jni_table_mutex());
     if (id == 0 || id > field_table.size()) {
         log_info("JNI: invalid field id %u", id);
         return false;

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+// The two texts are interned when the id is made and live as long as the process, so a
+// copy of an entry allocates nothing.
 struct JniMethodEntry {
     jmethodID method = nullptr;
-    std::string return_type;  // the signature text after ')'
-    std::string arg_kinds;    // one letter per parameter: Z B C S I J F D, or L for references
+    std::string_view return_type;  // the signature text after ')'
+    std::string_view arg_kinds;    // one letter per parameter: Z B C S I J F D, or L for references
     bool is_static = false;
 };
 
@@ -22,11 +25,12 @@ std::uint32_t jni_intern_method_id(jmethodID mid, const char* signature, bool is
 // The guest id of fid (0 for null); an already known fid keeps its id.
 std::uint32_t jni_intern_field_id(jfieldID fid, const char* signature);
 
-// A copy of the method entry of id, taken under jni_table_mutex. An invalid id (0 or
+// A copy of the method entry of id (entries never change once made, and are read
+// without a lock). An invalid id (0 or
 // beyond the table) logs "JNI: call with invalid method id %u", writes the guest crash
 // dump and gives the empty entry (null method, return type "V", no arguments).
 JniMethodEntry jni_method_entry(std::uint32_t id);
-// The field entry of id, copied under jni_table_mutex; false after the INFO line
+// The field entry of id (read without a lock, like method entries); false after the INFO line
 // "JNI: invalid field id %u" for 0 or an id beyond the table.
 bool jni_field_entry(std::uint32_t id, JniFieldEntry& out);
 

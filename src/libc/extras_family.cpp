@@ -78,6 +78,7 @@ void hle_register_extras() {
     register_libm_extras();
     register_inline_math_extras();
     register_pthread_extras_handlers();
+    register_file_extras();
     register_stdio_extras_handlers();
     register_time_extras();
     register_process_extras();

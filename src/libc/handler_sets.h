@@ -27,6 +27,10 @@ void register_locale_handlers();
 void register_locale_extras();
 // Builds the guest's localeconv record (extras registration, before its handlers).
 void build_lconv_record();
+// File, directory and mapping handlers (src/libc/files), one set per family.
+void register_file_handlers();
+void register_file_misc();
+void register_file_extras();
 // vprintf (misc family).
 void register_stdio_misc_handlers();
 // __swbuf, fileno, rewind, clearerr, tmpfile, popen, pclose, __android_log_buf_write and

@@ -57,4 +57,5 @@ void hle_register_libc() {
     register_process_handlers();
     register_identity_handlers();
     register_sort_handlers();
+    register_file_handlers();
 }

@@ -13,6 +13,7 @@ void hle_register_misc() {
     register_libm_misc();
     register_inline_math_misc();
     register_pthread_misc_handlers();
+    register_file_misc();
     register_stdio_misc_handlers();
     register_time_misc();
     register_process_misc();

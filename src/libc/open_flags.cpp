@@ -1,22 +1,45 @@
 #include "libc/open_flags.h"
 
-#include <fcntl.h>
+// The kernel's numbering of this host (glibc's <fcntl.h> numbers O_LARGEFILE 0 on 64-bit
+// hosts, while the kernel still reports its own bit).
+#include <asm/fcntl.h>
 
 namespace {
 
-constexpr std::uint32_t guest_o_directory = 0x4000;
-constexpr std::uint32_t guest_o_nofollow = 0x8000;
+struct MovedFlag {
+    std::uint32_t guest;
+    std::uint32_t host;
+};
+
+constexpr MovedFlag moved_flags[] = {
+    {0x4000, O_DIRECTORY},
+    {0x8000, O_NOFOLLOW},
+    {0x10000, O_DIRECT},
+    {0x20000, O_LARGEFILE},
+};
+
 constexpr std::uint32_t guest_o_direct_largefile = 0x30000;
+
+std::uint32_t translate(std::uint32_t flags, std::uint32_t MovedFlag::*from, std::uint32_t MovedFlag::*to) {
+    std::uint32_t out = flags;
+    for (const MovedFlag& f : moved_flags)
+        out &= ~(f.*from);
+    for (const MovedFlag& f : moved_flags)
+        if (flags & f.*from)
+            out |= f.*to;
+    return out;
+}
 
 }  // namespace
 
 int host_open_flags(std::uint32_t guest_flags) {
-    std::uint32_t flags = guest_flags & ~guest_o_direct_largefile;
-    std::uint32_t moved = flags & (guest_o_directory | guest_o_nofollow);
-    int host = static_cast<int>(flags & ~moved);
-    if (moved & guest_o_directory)
-        host |= O_DIRECTORY;
-    if (moved & guest_o_nofollow)
-        host |= O_NOFOLLOW;
-    return host;
+    return host_status_flags(guest_flags & ~guest_o_direct_largefile);
+}
+
+int host_status_flags(std::uint32_t guest_flags) {
+    return static_cast<int>(translate(guest_flags, &MovedFlag::guest, &MovedFlag::host));
+}
+
+std::uint32_t guest_status_flags(int host_flags) {
+    return translate(static_cast<std::uint32_t>(host_flags), &MovedFlag::host, &MovedFlag::guest);
 }

@@ -62,3 +62,11 @@ add_test(NAME jvm_demo COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_jvm.sh ${RAV
   --match "^demo: pixels .*: as expected$"
   --line "demo: all results as expected"
   -- demo.Game ${demo_dir})
+
+# System.load of the runtime (initial-exec TLS) after the JDK's libraries and one that
+# takes 1 KB of static TLS.
+add_library(static_tls_hog SHARED ${CMAKE_CURRENT_SOURCE_DIR}/native/static_tls_hog.cpp)
+add_test(NAME jvm_load_after_others COMMAND ${RAVIX_RUN_JVM}
+  --line "dynreg: registered 23 native methods"
+  --line "LoadAfterOthers: inc(41) = 42"
+  -- ravixtest.LoadAfterOthers $<TARGET_FILE:static_tls_hog> ${dynreg_dir}/libravixstub.so)

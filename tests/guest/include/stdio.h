@@ -68,4 +68,7 @@ int putchar(int c);
 void perror(const char* s);
 int setvbuf(FILE* f, char* buf, int mode, size_t size);
 
+int remove(const char* path);
+int rename(const char* from, const char* to);
+
 #endif

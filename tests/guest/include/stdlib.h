@@ -34,4 +34,7 @@ void srand(unsigned seed);
 long lrand48(void);
 void srand48(long seed);
 
+char* realpath(const char* path, char* resolved);
+int posix_memalign(void** block, size_t alignment, size_t size);
+
 #endif

@@ -269,6 +269,14 @@ JNIEXPORT jlong t_guest_product(JNIEnv* env, jobject unused) {
     volatile double a = 1e-300, b = 1e-10;
     return double_bits(a * b);
 }
+/* The same product right after a call of a runtime handler (an SVC): the guest's mode
+   must be back in force when the guest goes on. */
+JNIEXPORT jlong t_guest_product_after_call(JNIEnv* env, jobject unused) {
+    (void)unused;
+    volatile double a = 1e-300, b = 1e-10;
+    (*env)->GetVersion(env);
+    return double_bits(a * b);
+}
 JNIEXPORT jint t_guest_fpscr(JNIEnv* env, jobject unused) {
     (void)env, (void)unused;
     unsigned v;

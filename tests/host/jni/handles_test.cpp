@@ -127,3 +127,25 @@ TEST(JniHandles, DeleteLocalWorksOnlyOnTheMakingThread) {
     EXPECT_FALSE(jni_delete_local(h));
     EXPECT_FALSE(jni_delete_local(0));
 }
+
+TEST(JniHandles, LookUpsOnOtherThreadsWhileTheTableGrows) {
+    FakeJni& f = jni_test_init();
+    const JniHandle first = jni_make_handle(fake_object(40), true, false);
+    std::vector<JniHandle> made;
+    std::thread grower([&] {
+        for (int i = 0; i < 10000; ++i)
+            made.push_back(jni_make_handle(fake_object(41), true, false));
+    });
+    std::thread reader([&] {
+        for (int i = 0; i < 10000; ++i)
+            ASSERT_EQ(jni_lookup_handle(first), fake_object(40));
+    });
+    grower.join();
+    reader.join();
+    for (JniHandle h : made) {
+        EXPECT_EQ(jni_lookup_handle(h), fake_object(41));
+        jni_free_handle(h, f.env);
+    }
+    jni_free_handle(first, f.env);
+    EXPECT_EQ(jni_lookup_handle(first), nullptr);
+}

@@ -1,6 +1,9 @@
 // Method and field ids.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "jni/ids.h"
 #include "jni_test_env.h"
 
@@ -32,6 +35,30 @@ TEST(JniIds, SignaturesGiveArgumentKindsAndReturnType) {
         EXPECT_EQ(kinds, c.kinds) << c.signature;
         EXPECT_EQ(ret, c.return_type) << c.signature;
     }
+}
+
+TEST(JniIds, MethodEntryTextsAreSharedAndStayPut) {
+    jni_test_init();
+    const std::uint32_t a = jni_intern_method_id(method(100), "(ILjava/lang/String;)Ljava/lang/String;", false);
+    const std::uint32_t b = jni_intern_method_id(method(101), "(Ljava/lang/Object;)Ljava/lang/String;", true);
+    const JniMethodEntry ea = jni_method_entry(a);
+    EXPECT_EQ(ea.return_type, "Ljava/lang/String;");
+    EXPECT_EQ(jni_method_entry(b).return_type.data(), ea.return_type.data());  // one copy of the text
+    // Two thousand more ids, from several threads: the first entries keep their texts.
+    std::vector<std::thread> threads;
+    for (std::uintptr_t t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (std::uintptr_t i = 0; i < 500; ++i)
+                jni_intern_method_id(method(1000 + 500 * t + i), "(JJ)[B", false);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    const JniMethodEntry again = jni_method_entry(a);
+    EXPECT_EQ(again.return_type.data(), ea.return_type.data());
+    EXPECT_EQ(again.arg_kinds, "IL");
+    const JniMethodEntry last = jni_method_entry(jni_intern_method_id(method(2999), "", false));
+    EXPECT_EQ(last.method, method(2999));
+    EXPECT_EQ(last.arg_kinds, "JJ");
 }
 
 TEST(JniIds, MethodIdsAreInternedOnce) {

@@ -154,6 +154,8 @@ public final class JniSuite {
         expectEq(wantf, call32("t_denormal_float", null) & 0xFFFFFFFFL, "denormal float from Java");
         expectEq(0x03000000, call32("t_guest_fpscr", null) & 0x0FFFFF00, "guest FPSCR: flush-to-zero, default NaN");
         expectEq(0, call("t_guest_product", null), "guest arithmetic flushes to zero");
+        expectEq(0, call("t_guest_product_after_call", null), "guest arithmetic flushes to zero after a handler call");
+        expectEq(0, call("t_guest_product_after_call", null), "and on the second run of the same code");
     }
 
     private static void run(String group) throws Exception {

@@ -1,0 +1,112 @@
+#include "jni/frame_handles.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "core/log.h"
+
+namespace {
+
+constexpr std::uint32_t slab_entries = 32;
+constexpr std::uint32_t chunk_slabs = 64;
+constexpr std::uint32_t chunk_entries = slab_entries * chunk_slabs;
+// Slabs live at once at most (threads that ended give theirs back); past that, frame
+// handles come from the table.
+constexpr std::uint32_t max_chunks = 1024;
+static_assert(jni_frame_handle_first + 4 * max_chunks * chunk_entries == jni_frame_handle_end);
+
+// Entry k of the slab space is frame handle jni_frame_handle_first + 4 k. Chunks never
+// move, so entries are reached without a lock; any thread may read them.
+std::atomic<std::atomic<jobject>*> chunks[max_chunks];
+std::atomic<std::uint32_t> published{0};  // entries reachable (whole slabs)
+
+std::mutex slab_mutex;  // guards the two below
+std::uint32_t slab_count = 0;
+std::vector<std::uint32_t>* free_slabs = new std::vector<std::uint32_t>;  // never destroyed
+
+std::atomic<jobject>& entry(std::uint32_t k) {
+    return chunks[k / chunk_entries].load(std::memory_order_acquire)[k % chunk_entries];
+}
+
+struct ThreadSlab {
+    std::uint32_t first = 0;  // slab-space index of the thread's first entry
+    std::uint32_t used = 0;   // entries taken by the open frames
+    bool reserved = false;
+    bool none = false;        // no slab to be had: use the table
+};
+thread_local ThreadSlab slab;
+
+// Gives the thread's slab back when the thread ends (its frames are all closed then).
+struct SlabReturn {
+    ~SlabReturn() {
+        if (!slab.reserved)
+            return;
+        std::lock_guard<std::mutex> lock(slab_mutex);
+        free_slabs->push_back(slab.first / slab_entries);
+        slab.reserved = false;
+    }
+};
+
+bool reserve_slab() {
+    static thread_local SlabReturn giver;
+    (void)giver;
+    std::lock_guard<std::mutex> lock(slab_mutex);
+    std::uint32_t id;
+    if (!free_slabs->empty()) {
+        id = free_slabs->back();
+        free_slabs->pop_back();
+    } else {
+        if (slab_count == max_chunks * chunk_slabs)
+            return false;
+        id = slab_count++;
+        if (id % chunk_slabs == 0)
+            chunks[id / chunk_slabs].store(new std::atomic<jobject>[chunk_entries](), std::memory_order_release);
+        published.store((id + 1) * slab_entries, std::memory_order_release);
+    }
+    slab.first = id * slab_entries;
+    slab.used = 0;
+    slab.reserved = true;
+    return true;
+}
+
+std::uint32_t index_of(JniHandle h) { return (h - jni_frame_handle_first) >> 2; }
+
+}  // namespace
+
+JniHandle jni_make_frame_handle(jobject obj) {
+    if (!obj)
+        return 0;
+    if (!slab.reserved && (slab.none || !reserve_slab())) {
+        slab.none = true;
+        return jni_make_handle(obj, false, false);
+    }
+    if (slab.used == slab_entries)
+        return jni_make_handle(obj, false, false);
+    const std::uint32_t k = slab.first + slab.used++;
+    entry(k).store(obj, std::memory_order_release);
+    return jni_frame_handle_first + 4 * k;
+}
+
+std::uint32_t jni_frame_handles_mark() { return slab.used; }
+
+void jni_release_frame_handles(std::uint32_t mark) {
+    while (slab.used > mark)
+        entry(slab.first + --slab.used).store(nullptr, std::memory_order_release);
+}
+
+jobject jni_frame_handle_object(JniHandle h) {
+    const std::uint32_t k = index_of(h);
+    if (k >= published.load(std::memory_order_acquire)) {
+        log_info("JNI: bad guest handle %08x", h);
+        return nullptr;
+    }
+    return entry(k).load(std::memory_order_acquire);
+}
+
+bool jni_clear_frame_handle(JniHandle h) {
+    const std::uint32_t k = index_of(h);
+    if (k >= published.load(std::memory_order_acquire))
+        return false;
+    return entry(k).exchange(nullptr, std::memory_order_acq_rel) != nullptr;
+}
