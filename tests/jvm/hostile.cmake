@@ -26,6 +26,8 @@ set(hostile_cases
   "kuser_unknown_thumb|9|--line^kuser: unknown helper ffff0f00^--line^guest exception 0 at pc=ffff0f00"
   "wild_strlen|10|--line^guest memory fault at 00200000 in handler strlen (signal 11)^--line^guest null/bad pointer access 00200000 (fault)"
   "wild_strncpy|11|--line^guest memory fault at 00200000 in handler strncpy (signal 11)^--line^guest null/bad pointer access 00200000 (fault)"
+  "mapped_zeros_arm|14|--line^guest code runs through zero-filled memory up to^--match^guest exception 12 at ${pc} \\(\\?\\+0\\)"
+  "mapped_zeros_thumb|15|--line^guest code runs through zero-filled memory up to^--match^guest exception 12 at ${pc} \\(\\?\\+0\\)"
   "wild_register_natives|12|--line^guest memory fault at 00200000 in handler JNIEnv::RegisterNatives (signal 11)^--line^guest null/bad pointer access 00200000 (fault)")
 foreach(entry ${hostile_cases})
   string(REPLACE "|" ";" fields "${entry}")

@@ -4,6 +4,7 @@
 #include <jni.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 void thumb_coprocessor_cpu_id(void);
 
@@ -22,6 +23,11 @@ static unsigned zero_filled_heap(void) {
     char* p = malloc(64 * 1024);
     memset(p, 0, 64 * 1024);
     return (unsigned)p;
+}
+
+/* Fresh mapped memory, which the guest may execute: zero-filled. */
+static unsigned zero_filled_mapping(void) {
+    return (unsigned)mmap(0, 256 * 1024, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 }
 
 static void bound_native(JNIEnv* env, jclass cls) { (void)env; (void)cls; }
@@ -47,6 +53,8 @@ JNIEXPORT void Java_ravixtest_Hostile_run(JNIEnv* env, jclass cls, jint which) {
         (*env)->RegisterNatives(env, cls, &method, 1);
         break;
     }
+    case 14: jump(zero_filled_mapping()); break;
+    case 15: jump(zero_filled_mapping() | 1); break;
     case 13: { /* not hostile: Java code run by a handler takes the VM's own null check */
         jmethodID null_field = (*env)->GetStaticMethodID(env, cls, "nullField", "()V");
         (*env)->CallStaticVoidMethod(env, cls, null_field);
