@@ -18,7 +18,8 @@ std::tm host_tm_from_guest(GuestAddr guest_tm) {
     t.tm_yday = g.tm_yday;
     t.tm_isdst = g.tm_isdst;
     t.tm_gmtoff = g.tm_gmtoff;
-    t.tm_zone = nullptr;
+    // Every guest record names "UTC" (a null zone would make %Z print the host's).
+    t.tm_zone = "UTC";
     return t;
 }
 

@@ -14,7 +14,7 @@ struct GuestTm {
 static_assert(sizeof(GuestTm) == 44);
 
 // The host record of the guest one at guest_tm: the nine int fields, tm_gmtoff
-// sign-extended, tm_zone null.
+// sign-extended, tm_zone "UTC" (the zone the guest's records name, which %Z prints).
 std::tm host_tm_from_guest(GuestAddr guest_tm);
 // Writes all 44 bytes at guest_tm: the nine int fields, the low 32 bits of tm_gmtoff and
 // zone as tm_zone.

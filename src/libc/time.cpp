@@ -145,10 +145,9 @@ void h_mktime(Cpu& cpu) {
     set_result(cpu, static_cast<std::uint32_t>(r));
 }
 
-// %Z names the zone the guest's records name, not the host's.
+// %Z names the zone the guest's records name (host_tm_from_guest), not the host's.
 void h_strftime(Cpu& cpu) {
     std::tm host = host_tm_from_guest(arg_word(cpu, 3));
-    host.tm_zone = utc;
     const std::size_t n =
         strftime_l(arg_ptr<char>(cpu, 0), arg_word(cpu, 1), arg_ptr<const char>(cpu, 2), &host, c_locale());
     set_result(cpu, static_cast<std::uint32_t>(n));

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include "harness.h"
 
@@ -113,6 +114,9 @@ int libc_test_calendar(void) {
     bare.tm_zone = 0;
     check("strftime %Z", 0, (unsigned)strftime(text, sizeof text, "%Z", &bare), 3);
     check_str("strftime %Z text", 0, text, "UTC");
+    wchar_t wide[8];
+    check("wcsftime %Z", 0, (unsigned)wcsftime(wide, 8, L"%Z", &bare), 3);
+    check_mem("wcsftime %Z text", 0, wide, L"UTC", 4 * sizeof(wchar_t));
     check("strftime too small", 0, (unsigned)strftime(text, 5, "%Y-%m-%d", &bare), 0);
 
     /* Fields the format does not set become 0; tm_gmtoff and tm_zone stay. */
