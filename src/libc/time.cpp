@@ -16,16 +16,12 @@
 #include "libc/c_locale.h"
 #include "libc/fixed_answers.h"
 #include "libc/guest_pointers.h"
+#include "libc/guest_time_pair.h"
 #include "libc/guest_tm.h"
 #include "libc/handler_sets.h"
 
 namespace {
 
-// timeval and timespec: seconds, then micro- or nanoseconds.
-struct GuestTimePair {
-    std::int32_t sec;
-    std::int32_t fraction;
-};
 struct GuestRusage {
     GuestTimePair utime;
     GuestTimePair stime;

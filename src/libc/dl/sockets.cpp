@@ -14,6 +14,8 @@
 #include "core/hle_forward.h"
 #include "core/keep_errno.h"
 #include "libc/dl/dl_sets.h"
+#include "libc/fixed_answers.h"
+#include "libc/guest_time_pair.h"
 
 namespace {
 
@@ -21,32 +23,16 @@ namespace {
 constexpr std::uint32_t guest_eai_fail = 4;
 constexpr std::uint32_t guest_af_inet6 = 10;
 
-// r0 = -1 with errno Err.
-template <int Err>
-void refuse(Cpu& cpu) {
-    errno = Err;
-    set_result(cpu, ~0u);
-}
-
-// r0 = 0: setsockopt succeeds, gethostbyname finds no host.
-void answer_zero(Cpu& cpu) { set_result(cpu, 0); }
-
-// Guest struct timeval: two 32-bit words.
-struct GuestTimeval {
-    std::int32_t tv_sec;
-    std::int32_t tv_usec;
-};
-
 // select(nfds, read, write, except, timeout): nothing is ever ready. With no set at all
 // it is the guest's sleep, so it waits for the timeout first.
 void h_select(Cpu& cpu) {
     const GuestAddr timeout = arg_word(cpu, 4);
     const bool no_sets = arg_word(cpu, 1) == 0 && arg_word(cpu, 2) == 0 && arg_word(cpu, 3) == 0;
     if (no_sets && timeout != 0) {
-        GuestTimeval tv;
+        GuestTimePair tv;   // timeval
         std::memcpy(&tv, guest_ptr(timeout), sizeof tv);
-        const long long us = static_cast<long long>(tv.tv_sec) * 1000000 + tv.tv_usec;
-        if (tv.tv_sec >= 0 && tv.tv_usec >= 0 && us > 0) {
+        const long long us = static_cast<long long>(tv.sec) * 1000000 + tv.fraction;
+        if (tv.sec >= 0 && tv.fraction >= 0 && us > 0) {
             KeepErrno keep;
             std::this_thread::sleep_for(std::chrono::microseconds(us));
         }
@@ -60,8 +46,6 @@ void h_getaddrinfo(Cpu& cpu) {
         std::memset(out, 0, 4);
     set_result(cpu, guest_eai_fail);
 }
-
-void h_freeaddrinfo(Cpu&) {}
 
 // inet_ntop(family, source, destination, size): IPv6 for family 10, else IPv4.
 void h_inet_ntop(Cpu& cpu) {
@@ -80,15 +64,15 @@ void register_socket_handlers() {
     hle_register("accept", refuse<EACCES>);
     hle_register("send", refuse<EPIPE>);
     hle_register("recv", refuse<ECONNRESET>);
-    hle_register("setsockopt", answer_zero);
+    hle_register("setsockopt", answer<0>);
     hle_register("select", h_select);
-    hle_register("gethostbyname", answer_zero);
+    hle_register("gethostbyname", answer<0>);  // no host
     hle_register("inet_addr", forward<inet_addr>);
 }
 
 void register_socket_extras() {
     hle_register("getaddrinfo", h_getaddrinfo);
-    hle_register("freeaddrinfo", h_freeaddrinfo);
+    hle_register("freeaddrinfo", do_nothing);
     hle_register("inet_ntop", h_inet_ntop);
     hle_register("getpeername", refuse<ENOTCONN>);
     hle_register("getsockname", refuse<ENOTSOCK>);

@@ -3,14 +3,7 @@
 #define RAVIX_GUEST_PTHREAD_H
 #include <stddef.h>
 
-/* Shared with any other guest header that needs it: define it under this guard only. */
-#ifndef RAVIX_GUEST_TIMESPEC_DEFINED
-#define RAVIX_GUEST_TIMESPEC_DEFINED
-struct timespec {
-    long tv_sec;
-    long tv_nsec;
-};
-#endif
+#include <bits/timespec.h>
 
 typedef long pthread_t;
 typedef struct {

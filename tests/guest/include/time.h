@@ -6,14 +6,7 @@
 typedef long time_t;
 typedef int clockid_t;
 
-/* Shared with any other guest header that needs it: define it under this guard only. */
-#ifndef RAVIX_GUEST_TIMESPEC_DEFINED
-#define RAVIX_GUEST_TIMESPEC_DEFINED
-struct timespec {
-    long tv_sec;
-    long tv_nsec;
-};
-#endif
+#include <bits/timespec.h>
 
 struct tm {
     int tm_sec;
