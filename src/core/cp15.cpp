@@ -81,8 +81,7 @@ UndefinedCoprocessorAccess take_pending(std::uint64_t key) {
 
 [[noreturn]] std::uint64_t raise_undefined(void* user_arg, std::uint32_t, std::uint32_t) {
     const auto& access = *static_cast<const UndefinedCoprocessorAccess*>(user_arg);
-    Cpu* cpu = current_cpu();
-    Cpu& c = cpu ? *cpu : active_cpu();
+    Cpu& c = active_cpu();
     const GuestAddr pc = access.pc ? access.pc : c.r(15);
     log_info("guest undefined instruction %08x at pc=%08x (coprocessor p%u)", access.instruction, pc,
              bits(access.instruction, 11, 8));

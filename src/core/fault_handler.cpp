@@ -111,10 +111,8 @@ void on_fault(int sig, siginfo_t* info, void* ucontext) {
     // runs; the other thread-locals are read only then, never for the JIT's or the Java
     // VM's own faults outside handlers.
     const char* handler = guest_running_handler;
-    if (pc >= own_text_start && pc < own_text_end) {
-        if (Cpu* cpu = current_cpu())
-            guest_fault(sig, info, *cpu, handler);
-    } else if (handler && guest_address_of(info->si_addr) && in_loaded_object(pc)) {
+    if ((pc >= own_text_start && pc < own_text_end) ||
+        (handler && guest_address_of(info->si_addr) && in_loaded_object(pc))) {
         if (Cpu* cpu = current_cpu())
             guest_fault(sig, info, *cpu, handler);
     }

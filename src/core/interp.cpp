@@ -172,7 +172,6 @@ std::uint32_t call_guest_interp(GuestAddr address, const std::uint32_t* args, un
     r[13] = frame.sp;
     r[14] = trap;
     r[15] = address;
-    cpu.returned = 0;
 
     InterpState s;
     s.cpu = &cpu;

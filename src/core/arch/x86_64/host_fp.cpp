@@ -1,13 +1,13 @@
-// MXCSR: the mode (FTZ bit 15, DAZ bit 6, rounding bits 13-14, exception masks 7-12) and
-// the sticky flags (bits 0-5) in one register.
+// The host's default floating-point mode in MXCSR.
 #include <xmmintrin.h>
 
+#include "core/arch/x86_64/mxcsr.h"
 #include "core/host_fp.h"
 
 namespace {
 
-constexpr std::uint32_t default_mxcsr = 0x1F80;  // all exceptions masked, round to nearest
-constexpr std::uint32_t flag_bits = 0x3F;
+constexpr std::uint32_t default_mxcsr = mxcsr::default_mode;
+constexpr std::uint32_t flag_bits = mxcsr::flag_bits;
 
 }  // namespace
 

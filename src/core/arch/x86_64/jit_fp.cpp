@@ -11,13 +11,14 @@
 // flags.
 #include <xmmintrin.h>
 
+#include "core/arch/x86_64/mxcsr.h"
 #include "core/jit_fp.h"
 
 namespace {
 
-constexpr std::uint32_t masked = 0x1F80;         // every exception masked
+constexpr std::uint32_t masked = mxcsr::default_mode;  // every exception masked
 constexpr std::uint32_t flush_to_zero = 0x8040;  // FTZ (bit 15) and DAZ (bit 6)
-constexpr std::uint32_t flag_bits = 0x3F;
+constexpr std::uint32_t flag_bits = mxcsr::flag_bits;
 constexpr std::uint32_t fpscr_fz = 1u << 24;
 // FPSCR RMode (bits 22-23: nearest, +inf, -inf, zero) as MXCSR RC (bits 13-14).
 constexpr std::uint32_t rounding[4] = {0x0000, 0x4000, 0x2000, 0x6000};
