@@ -184,7 +184,12 @@ void set_guest_tls(std::uint32_t value) {
 }
 
 void invalidate_guest_code(std::uint32_t start, std::uint32_t length) {
-    for (Cpu* c = &active_cpu(); c; c = c->outer)
+    // From the root through every nesting level: an idle inner Cpu runs again at the
+    // next nested call and must not keep stale code of the range.
+    Cpu* c = &active_cpu();
+    while (c->outer)
+        c = c->outer;
+    for (; c; c = c->inner)
         c->jit->InvalidateCacheRange(start, length);
 }
 

@@ -50,7 +50,7 @@ void guest_thread_release_context();
 
 // Sets TPIDRURO of the active Cpu and every Cpu inside it.
 void set_guest_tls(std::uint32_t value);
-// Invalidates translated code in the active Cpu and every Cpu outside it.
+// Invalidates translated code in every Cpu of the calling thread's chain, root to innermost.
 void invalidate_guest_code(std::uint32_t start, std::uint32_t length);
 // The JIT's extension registers S0-S63 of that Cpu.
 std::uint32_t* cpu_ext_regs(Cpu& cpu);

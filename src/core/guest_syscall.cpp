@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/call_guest.h"
 #include "core/cpu.h"
 #include "core/hle.h"
 #include "core/keep_errno.h"
@@ -17,16 +18,6 @@ namespace {
 
 // The futex command bits of the operation word (the flags above them pass unchanged).
 constexpr std::uint32_t futex_command_mask = 0x7F;
-
-// Every JIT instance of the calling thread: the chain from the root through all
-// nesting levels, so that no level keeps stale code of the range.
-void invalidate_thread_jits(Cpu& cpu, std::uint32_t start, std::uint32_t length) {
-    Cpu* c = &cpu;
-    while (c->outer)
-        c = c->outer;
-    for (; c; c = c->inner)
-        c->jit->InvalidateCacheRange(start, length);
-}
 
 std::int32_t host_answer(long r) {
     return r == -1 ? -errno : static_cast<std::int32_t>(r);
@@ -68,7 +59,7 @@ std::optional<std::int32_t> guest_syscall(Cpu& cpu, std::uint32_t number, Syscal
         const std::uint32_t start = arg(cpu, 0);
         const std::uint32_t end = arg(cpu, 1);
         if (end > start)
-            invalidate_thread_jits(cpu, start, end - start);
+            invalidate_guest_code(start, end - start);
         return 0;
     }
     case guest_sys_gettid:
