@@ -15,7 +15,7 @@
 #include "core/hle_forward.h"
 #include "core/keep_errno.h"
 #include "core/log.h"
-#include "libc/fixed_answers.h"
+#include "core/fixed_answers.h"
 #include "libc/guest_pointers.h"
 #include "libc/handler_sets.h"
 

@@ -12,7 +12,7 @@
 #include "core/hle.h"
 #include "core/hle_forward.h"
 #include "core/log.h"
-#include "libc/fixed_answers.h"
+#include "core/fixed_answers.h"
 #include "libc/handler_sets.h"
 
 namespace {

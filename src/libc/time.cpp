@@ -14,7 +14,7 @@
 #include "core/hle.h"
 #include "core/hle_forward.h"
 #include "libc/c_locale.h"
-#include "libc/fixed_answers.h"
+#include "core/fixed_answers.h"
 #include "libc/guest_pointers.h"
 #include "libc/guest_time_pair.h"
 #include "libc/guest_tm.h"

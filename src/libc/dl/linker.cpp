@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/args.h"
+#include "core/fixed_answers.h"
 #include "core/heap.h"
 #include "core/hle.h"
 #include "core/loader.h"
@@ -55,8 +56,6 @@ void h_dlopen(Cpu& cpu) {
     set_result(cpu, handle);
 }
 
-void h_dlclose(Cpu& cpu) { set_result(cpu, 0); }
-
 void h_dlsym(Cpu& cpu) {
     const GuestAddr handle = arg_word(cpu, 0);
     const char* name = arg_ptr<const char>(cpu, 1);
@@ -71,7 +70,7 @@ void h_dlsym(Cpu& cpu) {
         }
     }
     log_info("dlsym(%s, %s) -> not found", handle_name(handle).c_str(), name ? name : "(null)");
-    dl_last_error.store(guest_strdup("symbol not found"));
+    dl_last_error.store(intern_guest_string("symbol not found"));
     set_result(cpu, 0);
 }
 
@@ -106,7 +105,7 @@ void h_unwind_cpp_pr0(Cpu& cpu) {
 
 void register_linker_handlers() {
     hle_register("dlopen", h_dlopen);
-    hle_register("dlclose", h_dlclose);
+    hle_register("dlclose", answer<0>);
     hle_register("dlsym", h_dlsym);
     hle_register("dlerror", h_dlerror);
     hle_register("__gnu_Unwind_Find_exidx", h_find_exidx);

@@ -14,7 +14,7 @@
 #include "core/hle_forward.h"
 #include "core/keep_errno.h"
 #include "libc/dl/dl_sets.h"
-#include "libc/fixed_answers.h"
+#include "core/fixed_answers.h"
 #include "libc/guest_time_pair.h"
 
 namespace {

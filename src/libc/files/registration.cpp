@@ -11,7 +11,7 @@
 #include "core/hle.h"
 #include "core/hle_forward.h"
 #include "libc/files/file_handlers.h"
-#include "libc/fixed_answers.h"
+#include "core/fixed_answers.h"
 #include "libc/handler_sets.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/args.h"
+#include "core/fixed_answers.h"
 #include "core/hle.h"
 #include "core/hle_forward.h"
 #include "libc/cpuinfo.h"
@@ -177,8 +178,6 @@ void h_fputs(Cpu& cpu) {
 }
 
 // Buffering is the host's.
-void h_setvbuf(Cpu& cpu) { set_result(cpu, 0); }
-
 void h_fileno(Cpu& cpu) {
     on_stream(cpu, 0, minus_one, [](FILE* f) { return fileno(f); });
 }
@@ -196,8 +195,6 @@ void h_popen(Cpu& cpu) {
     errno = ENOSYS;
     set_result(cpu, 0);
 }
-
-void h_pclose(Cpu& cpu) { set_result(cpu, minus_one); }
 
 }  // namespace
 
@@ -224,7 +221,7 @@ void register_stream_handlers() {
     hle_register("puts", forward<host_puts>);
     hle_register("putchar", forward<host_putchar>);
     hle_register("perror", forward<host_perror>);
-    hle_register("setvbuf", h_setvbuf);
+    hle_register("setvbuf", answer<0>);
     hle_register("getwc", h_fgetc);
     hle_register("ungetwc", h_ungetc);
     hle_register("putwc", h_fputc);
@@ -237,5 +234,5 @@ void register_stream_extras_handlers() {
     hle_register("clearerr", h_clearerr);
     hle_register("tmpfile", h_tmpfile);
     hle_register("popen", h_popen);
-    hle_register("pclose", h_pclose);
+    hle_register("pclose", answer<-1>);
 }
