@@ -104,8 +104,7 @@ void h_sysconf(Cpu& cpu) {
             return;
         }
     log_info("guest sysconf(%d) not supported", name);
-    errno = EINVAL;
-    set_result(cpu, static_cast<std::uint32_t>(-1));
+    refuse<EINVAL>(cpu);
 }
 
 // syscall(number, a0, ...): the value, or -1 with errno.
@@ -114,8 +113,7 @@ void h_syscall(Cpu& cpu) {
     const auto r = guest_syscall(cpu, number, [](Cpu& c, int i) { return arg_word(c, i + 1); });
     if (!r) {
         log_info("guest syscall %d not supported", static_cast<std::int32_t>(number));
-        errno = ENOSYS;
-        set_result(cpu, static_cast<std::uint32_t>(-1));
+        refuse<ENOSYS>(cpu);
     } else if (*r < 0 && *r > -4096) {
         errno = -*r;
         set_result(cpu, static_cast<std::uint32_t>(-1));

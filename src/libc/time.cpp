@@ -129,7 +129,8 @@ void h_localtime_r(Cpu& cpu) {
 
 // The host's gmtime_r has tm_gmtoff 0; the zone is the interned "UTC".
 void h_gmtime_r(Cpu& cpu) {
-    to_calendar<gmtime_r>(cpu, arg_word(cpu, 0), arg_word(cpu, 1), intern_guest_string(utc));
+    static const GuestAddr zone = intern_guest_string(utc);
+    to_calendar<gmtime_r>(cpu, arg_word(cpu, 0), arg_word(cpu, 1), zone);
 }
 
 // The host normalises the record, which goes back into the guest's even when it fails.

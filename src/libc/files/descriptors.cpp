@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/args.h"
+#include "core/fixed_answers.h"
 #include "libc/cpuinfo.h"
 #include "libc/files/file_handlers.h"
 #include "libc/open_flags.h"
@@ -55,11 +56,8 @@ void h_writev(Cpu& cpu) {
     const int fd = arg_int(cpu, 0);
     const auto* guest = arg_ptr<const GuestIovec>(cpu, 1);
     const std::int32_t count = arg_int(cpu, 2);
-    if (count < 0 || count > max_iovecs) {
-        errno = EINVAL;
-        set_result(cpu, static_cast<std::uint32_t>(-1));
-        return;
-    }
+    if (count < 0 || count > max_iovecs)
+        return refuse<EINVAL>(cpu);
     std::vector<iovec> host(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         GuestIovec v;

@@ -23,15 +23,9 @@ void write_log(Cpu& cpu, const char* text) {
 
 void h_log_write(Cpu& cpu) { write_log(cpu, guest_text(arg_word(cpu, 2))); }
 
-void h_log_print(Cpu& cpu) {
-    GuestVarargs args = GuestVarargs::words(cpu, 3);
-    write_log(cpu, guest_format(arg_word(cpu, 2), args).c_str());
-}
+void h_log_print(Cpu& cpu) { write_log(cpu, format_words(cpu, 2, 3).c_str()); }
 
-void h_log_vprint(Cpu& cpu) {
-    GuestVarargs args = GuestVarargs::va_list_at(cpu, 3);
-    write_log(cpu, guest_format(arg_word(cpu, 2), args).c_str());
-}
+void h_log_vprint(Cpu& cpu) { write_log(cpu, format_va_list(cpu, 2, 3).c_str()); }
 
 // (buffer id, priority, tag, text): one line of the runtime's own log.
 void h_log_buf_write(Cpu& cpu) {

@@ -21,16 +21,6 @@ namespace {
 // The fortify object size that stands for "unknown".
 constexpr std::uint32_t unknown_object_size = 0xFFFFFFFFu;
 
-std::string format_words(Cpu& cpu, int format, int first) {
-    GuestVarargs args = GuestVarargs::words(cpu, first);
-    return guest_format(arg_word(cpu, format), args);
-}
-
-std::string format_va_list(Cpu& cpu, int format, int va_list_word) {
-    GuestVarargs args = GuestVarargs::va_list_at(cpu, va_list_word);
-    return guest_format(arg_word(cpu, format), args);
-}
-
 void set_length(Cpu& cpu, const std::string& text) { set_result(cpu, static_cast<std::uint32_t>(text.size())); }
 
 // The text and its zero byte, whatever their length.
@@ -53,7 +43,7 @@ void copy_cut(Cpu& cpu, GuestAddr buffer, std::uint32_t size, const std::string&
 // given in both cases.
 void write_stream(Cpu& cpu, FILE* f, const std::string& text) {
     if (f)
-        std::fputs(text.c_str(), f);
+        std::fwrite(text.data(), 1, text.size(), f);
     set_length(cpu, text);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/host_fp.h"
+#include "libc/stdio/format_chars.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ namespace {
 constexpr std::size_t conversion_buffer_size = 512;
 
 bool is_flag(char c) { return c == ' ' || c == '#' || c == '\'' || c == '+' || c == '-' || c == '0'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_modifier(char c) {
-    return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't';
-}
 
 template <typename T>
 void append_number(std::string& s, T v, int base = 10) {
@@ -145,7 +142,7 @@ std::string guest_format(GuestAddr format, GuestVarargs& args) {
             append_number(spec, static_cast<std::int32_t>(args.take32()));
             ++p;
         } else {
-            while (is_digit(*p))
+            while (format_is_digit(*p))
                 spec += *p++;
         }
         if (*p == '.') {
@@ -160,13 +157,13 @@ std::string guest_format(GuestAddr format, GuestVarargs& args) {
                 }
             } else {
                 spec += '.';
-                while (is_digit(*p))
+                while (format_is_digit(*p))
                     spec += *p++;
             }
         }
         const char* modifiers_start = p;
         int count = 0;
-        for (; is_modifier(*p); ++p) {
+        for (; format_is_modifier(*p); ++p) {
             if (*p == 'L' || *p == 'j' || *p == 'q')
                 count = 2;
             else if (*p == 'l')
@@ -205,4 +202,14 @@ std::string guest_format(GuestAddr format, GuestVarargs& args) {
             break;
         }
     }
+}
+
+std::string format_words(Cpu& cpu, int format, int first) {
+    GuestVarargs args = GuestVarargs::words(cpu, first);
+    return guest_format(arg_word(cpu, format), args);
+}
+
+std::string format_va_list(Cpu& cpu, int format, int va_list_word) {
+    GuestVarargs args = GuestVarargs::va_list_at(cpu, va_list_word);
+    return guest_format(arg_word(cpu, format), args);
 }

@@ -10,3 +10,10 @@
 // zero byte (a %c of 0 adds nothing). Each numeric, floating-point or %p conversion gives at
 // most 511 bytes.
 std::string guest_format(GuestAddr format, GuestVarargs& args);
+
+// guest_format of the format at argument word `format`, with the arguments from word
+// `first` on.
+std::string format_words(Cpu& cpu, int format, int first);
+// guest_format of the format at argument word `format`, with the guest va_list at
+// argument word `va_list_word`.
+std::string format_va_list(Cpu& cpu, int format, int va_list_word);

@@ -6,13 +6,10 @@
 
 #include "core/host_fp.h"
 #include "core/log.h"
+#include "libc/stdio/format_chars.h"
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_modifier(char c) {
-    return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't';
-}
 
 // The host modifier that stores the guest's width for conversion c.
 std::string_view host_modifier(char c, std::string_view guest) {
@@ -56,10 +53,10 @@ Rewritten rewrite(const char* p) {
             out += *p++;
             assigns = false;
         }
-        while (is_digit(*p))
+        while (format_is_digit(*p))
             out += *p++;
         const char* modifiers_start = p;
-        while (is_modifier(*p))
+        while (format_is_modifier(*p))
             ++p;
         std::string_view modifiers(modifiers_start, static_cast<std::size_t>(p - modifiers_start));
         if (*p == 0)
