@@ -117,13 +117,15 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     GuestAddr sp = frame.sp;
 
     GuestRegs& r = *p->regs;
-    const GuestRegs saved = r;
+    std::uint32_t saved[16];
+    std::memcpy(saved, r.data(), sizeof saved);
     const std::uint32_t saved_cpsr = p->jit->Cpsr();
 
     if (count > 4)
         sp -= 4 * static_cast<std::uint32_t>(count) - 16;
     sp &= ~7u;
-    for (int i = 0; i < count && i < 4; ++i)
+    const int in_registers = count < 4 ? count : 4;
+    for (int i = 0; i < in_registers; ++i)
         r[i] = args[i];
     for (int i = 4; i < count; ++i)
         store_word(sp + 4 * static_cast<std::uint32_t>(i - 4), args[i]);
@@ -140,21 +142,20 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     guest_run_to_return(*p);
 
     const std::uint64_t result = r[0] | static_cast<std::uint64_t>(r[1]) << 32;
-    r = saved;
+    std::memcpy(r.data(), saved, sizeof saved);
     p->jit->SetCpsr(saved_cpsr);
     guest_call_leave(frame);
     return result;
 }
 
 void guest_run_to_return(Cpu& cpu) {
-    const JitFpEntry fp = jit_fp_enter(cpu.jit->Fpscr());
+    jit_fp_enter(*cpu.jit);
     // The JIT can stop for other reasons (a pending invalidation): run it again.
     cpu.returned = 0;
     do {
         cpu.jit->Run();
         jit_counters_translation_over();
     } while (!cpu.returned);
-    jit_fp_leave(fp);
 }
 
 GuestStackRange guest_stack_range() {

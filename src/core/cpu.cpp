@@ -244,7 +244,7 @@ void Cpu::CallSVC(std::uint32_t swi) {
     }
     // Also after the return trap: the JIT saves the control register as the guest's
     // when it stops.
-    jit_resume_guest_fp(jit->Fpscr());
+    jit_resume_guest_fp(*jit);
 }
 
 void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exception) {
@@ -254,7 +254,7 @@ void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exce
     constexpr unsigned skipped = 0xef8;
     if (number < 12 && (skipped >> number & 1)) {
         (*regs)[15] = pc + ((jit->Cpsr() & 0x20) ? 2 : 4);
-        jit_resume_guest_fp(jit->Fpscr());
+        jit_resume_guest_fp(*jit);
         return;
     }
     if (exception == Dynarmic::A32::Exception::NoExecuteFault)

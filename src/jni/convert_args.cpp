@@ -6,11 +6,10 @@
 #include "jni/handles.h"
 #include "core/args.h"
 
+// The inline elements are not filled here: the conversion writes each element whole.
 JniArgs::JniArgs(std::size_t count) : count_(count) {
     if (count > inline_count)
         heap_ = std::make_unique<jvalue[]>(count);  // value-initialised: zero-filled
-    else
-        std::memset(inline_, 0, count * sizeof(jvalue));  // the elements in use only
 }
 
 namespace {
@@ -27,8 +26,9 @@ std::uint64_t read64(GuestAddr a) {
     return v;
 }
 
-// Stores a 32-bit word of kind c (not J, D or F).
-void store_word(jvalue& v, char c, std::uint32_t w) {
+// Stores a 32-bit word of kind c (not J, D or F); the element's other bytes are zero.
+void store_word(jvalue& out, char c, std::uint32_t w) {
+    jvalue v{};
     switch (c) {
     case 'Z':
         v.z = static_cast<jboolean>(w);
@@ -49,14 +49,17 @@ void store_word(jvalue& v, char c, std::uint32_t w) {
         v.l = jni_lookup_handle(w);
         break;
     }
+    out = v;
 }
 
 // A float passed through C varargs arrives promoted to double.
-void store_wide(jvalue& v, char c, std::uint64_t bits) {
+void store_wide(jvalue& out, char c, std::uint64_t bits) {
+    jvalue v{};
     if (c == 'F')
         v.f = static_cast<float>(std::bit_cast<double>(bits));
     else
         v.j = static_cast<jlong>(bits);
+    out = v;
 }
 
 constexpr bool is_wide(char c) { return c == 'J' || c == 'D' || c == 'F'; }
@@ -92,12 +95,15 @@ void convert_array(std::string_view kinds, JniArgs& out, GuestAddr base) {
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const char c = kinds[k];
         const GuestAddr a = base + 8u * static_cast<std::uint32_t>(k);
-        if (c == 'J' || c == 'D')
+        if (c == 'J' || c == 'D') {
             out[k].j = static_cast<jlong>(read64(a));
-        else if (c == 'F')
-            out[k].i = static_cast<jint>(read32(a));  // the float's bits, unchanged
-        else
+        } else if (c == 'F') {
+            jvalue v{};
+            v.i = static_cast<jint>(read32(a));  // the float's bits, unchanged
+            out[k] = v;
+        } else {
             store_word(out[k], c, read32(a));
+        }
     }
 }
 

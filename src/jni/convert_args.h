@@ -15,7 +15,8 @@ enum class JniArgMode {
     array = 2,     // the first slot holds the guest address of an array of 8-byte jvalues
 };
 
-// The host argument array of one call: one zero-filled element per argument kind.
+// The host argument array of one call: one element per argument kind, each written
+// whole (the bytes beyond its value zero) by jni_convert_args.
 class JniArgs {
 public:
     explicit JniArgs(std::size_t count);

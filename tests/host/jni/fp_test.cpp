@@ -4,6 +4,9 @@
 
 #include <bit>
 #include <cfenv>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "core/hle.h"
 #include "core/host_fp.h"
@@ -39,28 +42,46 @@ TEST(JniFloatingPoint, GuestFlushesToZeroRightAfterAHandlerCall) {
     EXPECT_EQ(static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})) & 0x0FFFFF00u, 0x03000000u);
 }
 
-TEST(JniFloatingPoint, AGuestCallKeepsTheHostsFlagsAndTheGuestsOwn) {
+// The host's exception flags for the guest's sticky FPSCR flags IOC, DZC, OFC, UFC, IXC.
+int host_flags_of(std::uint32_t fpscr) {
+    int flags = 0;
+    if (fpscr & 0x01)
+        flags |= FE_INVALID;
+    if (fpscr & 0x02)
+        flags |= FE_DIVBYZERO;
+    if (fpscr & 0x04)
+        flags |= FE_OVERFLOW;
+    if (fpscr & 0x08)
+        flags |= FE_UNDERFLOW;
+    if (fpscr & 0x10)
+        flags |= FE_INEXACT;
+    return flags;
+}
+
+TEST(JniFloatingPoint, AGuestCallKeepsTheHostsModeAndTheGuestsFlags) {
     jni_test_init();
     constexpr std::uint32_t guest_flag_bits = 0x9F;  // IDC, IXC, UFC, OFC, DZC, IOC
-    std::feclearexcept(FE_ALL_EXCEPT);
     bridge_call("t_guest_product", {0, 0});  // flushes a tiny product: flags in the guest
-    // The host's flags are checked on x86-64 only: the arm64 JIT leaves the guest's FPSR
-    // flags in place of the host's.
-#if defined(__x86_64__)
-    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
-#endif
     const std::uint32_t guest_flags = static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})) & guest_flag_bits;
     EXPECT_NE(guest_flags, 0u);
-    // A flag the host raises stays the host's; the guest's flags stay its own.
+    EXPECT_EQ(guest_flags & 0x02, 0u);  // no division by zero in the guest
+    // A flag the host raises never reaches the guest, and the host's mode stays its own.
     std::feclearexcept(FE_ALL_EXCEPT);
     std::feraiseexcept(FE_DIVBYZERO);
     const int round = std::fegetround();
+#if defined(__x86_64__)
+    const std::uint32_t mode = _mm_getcsr() & ~0x3Fu;  // all but the flags: FTZ, DAZ, rounding, masks
+#endif
     EXPECT_EQ(static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})) & guest_flag_bits, guest_flags);
     EXPECT_EQ(bridge_call("t_guest_product_after_call", {jni_guest_env(), 0}), 0u);
-#if defined(__x86_64__)
-    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
-#endif
+    EXPECT_EQ(static_cast<std::uint32_t>(bridge_call("t_guest_fpscr", {0, 0})) & guest_flag_bits, guest_flags);
     EXPECT_EQ(std::fegetround(), round);
+#if defined(__x86_64__)
+    EXPECT_EQ(_mm_getcsr() & ~0x3Fu, mode);
+#endif
+    // The host's sticky flags are not kept across a guest call: on both hosts they are
+    // the guest's afterwards.
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), host_flags_of(guest_flags));
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 

@@ -1,8 +1,7 @@
-// dynarmic's arm64 backend keeps the guest's FPCR in place around its callbacks.
+// dynarmic's arm64 backend keeps the guest's FPCR in place around its callbacks, and
+// leaves the guest's FPSR flags in the host's after a run.
 #include "core/jit_fp.h"
 
-void jit_resume_guest_fp(std::uint32_t) {}
+void jit_resume_guest_fp(Dynarmic::A32::Jit&) {}
 
-JitFpEntry jit_fp_enter(std::uint32_t) { return {}; }
-
-void jit_fp_leave(const JitFpEntry&) {}
+void jit_fp_enter(Dynarmic::A32::Jit&) {}

@@ -7,9 +7,11 @@
 //
 // The JIT saves and loads MXCSR at every entry, exit and callback. A load that changes
 // the sticky flags (bits 0-5) stalls for about a hundred cycles here, one that changes
-// only mode bits does not: so while the JIT runs, the host's value carries the guest's
-// flags.
+// only mode bits does not: so from a guest call on, the host's value carries the
+// guest's flags.
 #include <xmmintrin.h>
+
+#include <dynarmic/interface/A32/a32.h>
 
 #include "core/arch/x86_64/mxcsr.h"
 #include "core/jit_fp.h"
@@ -28,25 +30,17 @@ constexpr std::uint32_t mxcsr_flags(std::uint32_t fpscr) { return (fpscr & 0x1) 
 
 }  // namespace
 
-void jit_resume_guest_fp(std::uint32_t fpscr) {
+void jit_resume_guest_fp(Dynarmic::A32::Jit& jit) {
+    const std::uint32_t fpscr = jit.Fpscr();
     std::uint32_t mxcsr = masked | rounding[(fpscr >> 22) & 3] | mxcsr_flags(fpscr);
     if (fpscr & fpscr_fz)
         mxcsr |= flush_to_zero;
     _mm_setcsr(mxcsr);
 }
 
-JitFpEntry jit_fp_enter(std::uint32_t fpscr) {
-    JitFpEntry e;
-    e.host = _mm_getcsr();
-    const std::uint32_t flags = mxcsr_flags(fpscr);
-    if ((e.host & flag_bits) != flags) {
-        _mm_setcsr((e.host & ~flag_bits) | flags);
-        e.switched = true;
-    }
-    return e;
-}
-
-void jit_fp_leave(const JitFpEntry& e) {
-    if (e.switched)
-        _mm_setcsr(e.host);
+void jit_fp_enter(Dynarmic::A32::Jit& jit) {
+    const std::uint32_t host = _mm_getcsr();
+    const std::uint32_t flags = mxcsr_flags(jit.Fpscr());
+    if ((host & flag_bits) != flags)
+        _mm_setcsr((host & ~flag_bits) | flags);
 }
