@@ -1,7 +1,13 @@
 // Guest code on the JIT: a compute loop and a memory loop (guest instructions per
-// second), exclusive increments, the cost of one call of an empty guest function, and
-// of translating a small block again.
+// second), exclusive increments, the cost of one call of an empty guest function (with
+// the least such a call can cost on this JIT beside it), and of translating a small
+// block again.
 #include <benchmark/benchmark.h>
+#include <dynarmic/interface/A32/a32.h>
+#include <dynarmic/interface/A32/config.h>
+
+#include <array>
+#include <cfenv>
 
 #include "core/call_guest.h"
 #include "core/guest_code.h"
@@ -83,6 +89,57 @@ void BM_CallGuestSixArguments(benchmark::State& state) {
         benchmark::DoNotOptimize(call_guest(f, args, 6));
 }
 BENCHMARK(BM_CallGuestSixArguments);
+
+// A bare JIT instance, none of the runtime: two words of code, "bx lr" at 0 and the
+// return trap's SVC at 4, and callbacks that do nothing but halt at the SVC.
+class BareCallbacks final : public Dynarmic::A32::UserCallbacks {
+public:
+    Dynarmic::A32::Jit* jit = nullptr;
+    std::optional<std::uint32_t> MemoryReadCode(Dynarmic::A32::VAddr a) override {
+        return a < 8 ? std::optional<std::uint32_t>(code[a / 4]) : std::nullopt;
+    }
+    std::uint8_t MemoryRead8(Dynarmic::A32::VAddr) override { return 0; }
+    std::uint16_t MemoryRead16(Dynarmic::A32::VAddr) override { return 0; }
+    std::uint32_t MemoryRead32(Dynarmic::A32::VAddr) override { return 0; }
+    std::uint64_t MemoryRead64(Dynarmic::A32::VAddr) override { return 0; }
+    void MemoryWrite8(Dynarmic::A32::VAddr, std::uint8_t) override {}
+    void MemoryWrite16(Dynarmic::A32::VAddr, std::uint16_t) override {}
+    void MemoryWrite32(Dynarmic::A32::VAddr, std::uint32_t) override {}
+    void MemoryWrite64(Dynarmic::A32::VAddr, std::uint64_t) override {}
+    void InterpreterFallback(Dynarmic::A32::VAddr, std::size_t) override {}
+    void CallSVC(std::uint32_t) override { jit->HaltExecution(Dynarmic::HaltReason::UserDefined1); }
+    void ExceptionRaised(Dynarmic::A32::VAddr, Dynarmic::A32::Exception) override {}
+    void AddTicks(std::uint64_t) override {}
+    std::uint64_t GetTicksRemaining() override { return 0x7fffffffffff; }
+
+private:
+    static constexpr std::array<std::uint32_t, 2> code = {0xE12FFF1E, 0xEFFFFFFF};
+};
+
+// One Run of the bare instance into "bx lr" and back through the SVC, with the CPSR
+// read, set and put back as a call does: the floor of BM_CallGuestEmpty on this JIT.
+void BM_BareJitRoundTrip(benchmark::State& state) {
+    BareCallbacks callbacks;
+    Dynarmic::A32::UserConfig config;
+    config.callbacks = &callbacks;
+    config.arch_version = Dynarmic::A32::ArchVersion::v7;
+    config.enable_cycle_counting = false;
+    Dynarmic::A32::Jit jit(config);
+    callbacks.jit = &jit;
+    jit.SetFpscr(0x03000000);
+    std::feclearexcept(FE_ALL_EXCEPT);  // the host's flags as the guest's: no flag changes
+    for (auto _ : state) {
+        auto& r = jit.Regs();
+        r[13] = 0x1000;
+        r[14] = 4;
+        r[15] = 0;
+        const std::uint32_t cpsr = jit.Cpsr();
+        jit.SetCpsr(0x10);
+        benchmark::DoNotOptimize(jit.Run());
+        jit.SetCpsr(cpsr);
+    }
+}
+BENCHMARK(BM_BareJitRoundTrip);
 
 // Translation: the loop's code is invalidated before every call, so each call translates
 // it again; the guest-code fetch check runs here, once per fetched word, and never on

@@ -1,6 +1,7 @@
 // Guest-to-Java method calls: the round trip of a guest CallStaticIntMethod of a Java
-// static int -> int method, against a plain host JNI call of the same method, and the
-// cost of a guest JNIEnv call that stays on the host (GetVersion).
+// static int -> int method, against a plain host JNI call of the same method and the
+// host calls a guest call makes (the A form, then the exception check), and the cost of
+// a guest JNIEnv call that stays on the host (GetVersion).
 #include <benchmark/benchmark.h>
 #include <jni.h>
 
@@ -55,6 +56,22 @@ void BM_HostJniCallStaticInt(benchmark::State& state) {
     per_call(state, calls_per_round);
 }
 BENCHMARK(BM_HostJniCallStaticInt);
+
+void BM_HostJniCallStaticIntAChecked(benchmark::State& state) {
+    Setup& s = setup();
+    jvalue arg[1];
+    jint v = 0;
+    for (auto _ : state)
+        for (std::uint32_t i = 0; i < calls_per_round; ++i) {
+            arg[0].i = v;
+            v = s.env->CallStaticIntMethodA(s.target, s.inc, arg);
+            if (s.env->ExceptionCheck())
+                s.env->ExceptionClear();
+        }
+    benchmark::DoNotOptimize(v);
+    per_call(state, calls_per_round);
+}
+BENCHMARK(BM_HostJniCallStaticIntAChecked);
 
 void BM_GuestCallStaticInt(benchmark::State& state) {
     Setup& s = setup();

@@ -149,7 +149,7 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
 }
 
 void guest_run_to_return(Cpu& cpu) {
-    jit_fp_enter(*cpu.jit);
+    jit_fp_enter(cpu.fpscr_seen);
     // The JIT can stop for other reasons (a pending invalidation): run it again.
     cpu.returned = 0;
     do {
@@ -170,6 +170,7 @@ void guest_thread_release_context() {
         c->tls = 0;
         cpu_clear_reservation(*c);
         c->jit->SetFpscr(guest_initial_fpscr);  // the next thread starts with the default modes
+        c->fpscr_seen = guest_initial_fpscr;
     }
     {
         std::lock_guard<std::mutex> lock(pool_mutex);

@@ -239,11 +239,11 @@ void Cpu::CallSVC(std::uint32_t swi) {
     if (swi == return_trap_svc) {
         returned = 1;
         jit->HaltExecution(Dynarmic::HaltReason::UserDefined1);
-    } else {
-        hle_dispatch_svc(*this, swi);
+        // Also here: the JIT saves the control register as the guest's when it stops.
+        fpscr_seen = jit_resume_guest_fp(*jit);
+        return;
     }
-    // Also after the return trap: the JIT saves the control register as the guest's
-    // when it stops.
+    hle_dispatch_svc(*this, swi);
     jit_resume_guest_fp(*jit);
 }
 

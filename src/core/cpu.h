@@ -34,6 +34,8 @@ public:
     Cpu* inner = nullptr;
     // Processor number (monitor and slot, see below); no two live Cpus share one.
     std::uint32_t processor = 0;
+    // The guest FPSCR as the last return trap saw it (0 where the host need not know).
+    std::uint32_t fpscr_seen = guest_initial_fpscr;
 
     // Argument register / result shorthands.
     std::uint32_t& r(int i) { return (*regs)[i]; }

@@ -14,7 +14,7 @@
 #include "core/log.h"
 #include "core/signal_context.h"
 
-thread_local const char* guest_running_handler __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local const char* guest_running_handler __attribute__((tls_model("initial-exec"))) = nullptr;
 
 namespace {
 

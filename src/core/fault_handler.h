@@ -14,7 +14,7 @@ void guest_fault_handler_install();
 
 // Name of the HLE handler running on this thread; null outside handlers and while guest
 // code that a handler called runs. Static TLS, so the fault handler may read it.
-extern thread_local const char* guest_running_handler __attribute__((tls_model("initial-exec")));
+extern constinit thread_local const char* guest_running_handler __attribute__((tls_model("initial-exec")));
 
 // Marks the thread as running the handler `name` (null: none) for its lifetime.
 class RunningHandler {

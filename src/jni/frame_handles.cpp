@@ -6,6 +6,8 @@
 
 #include "core/log.h"
 
+constinit thread_local JniFrameSlab jni_frame_slab;
+
 namespace {
 
 constexpr std::uint32_t slab_entries = 32;
@@ -29,22 +31,14 @@ std::atomic<jobject>& entry(std::uint32_t k) {
     return chunks[k / chunk_entries].load(std::memory_order_acquire)[k % chunk_entries];
 }
 
-struct ThreadSlab {
-    std::uint32_t first = 0;  // slab-space index of the thread's first entry
-    std::uint32_t used = 0;   // entries taken by the open frames
-    bool reserved = false;
-    bool none = false;        // no slab to be had: use the table
-};
-thread_local ThreadSlab slab;
-
 // Gives the thread's slab back when the thread ends (its frames are all closed then).
 struct SlabReturn {
     ~SlabReturn() {
-        if (!slab.reserved)
+        if (!jni_frame_slab.reserved)
             return;
         std::lock_guard<std::mutex> lock(slab_mutex);
-        free_slabs->push_back(slab.first / slab_entries);
-        slab.reserved = false;
+        free_slabs->push_back(jni_frame_slab.first / slab_entries);
+        jni_frame_slab.reserved = false;
     }
 };
 
@@ -64,9 +58,9 @@ bool reserve_slab() {
             chunks[id / chunk_slabs].store(new std::atomic<jobject>[chunk_entries](), std::memory_order_release);
         published.store((id + 1) * slab_entries, std::memory_order_release);
     }
-    slab.first = id * slab_entries;
-    slab.used = 0;
-    slab.reserved = true;
+    jni_frame_slab.first = id * slab_entries;
+    jni_frame_slab.used = 0;
+    jni_frame_slab.reserved = true;
     return true;
 }
 
@@ -77,22 +71,20 @@ std::uint32_t index_of(JniHandle h) { return (h - jni_frame_handle_first) >> 2; 
 JniHandle jni_make_frame_handle(jobject obj) {
     if (!obj)
         return 0;
-    if (!slab.reserved && (slab.none || !reserve_slab())) {
-        slab.none = true;
+    if (!jni_frame_slab.reserved && (jni_frame_slab.none || !reserve_slab())) {
+        jni_frame_slab.none = true;
         return jni_make_handle(obj, false, false);
     }
-    if (slab.used == slab_entries)
+    if (jni_frame_slab.used == slab_entries)
         return jni_make_handle(obj, false, false);
-    const std::uint32_t k = slab.first + slab.used++;
+    const std::uint32_t k = jni_frame_slab.first + jni_frame_slab.used++;
     entry(k).store(obj, std::memory_order_release);
     return jni_frame_handle_first + 4 * k;
 }
 
-std::uint32_t jni_frame_handles_mark() { return slab.used; }
-
-void jni_release_frame_handles(std::uint32_t mark) {
-    while (slab.used > mark)
-        entry(slab.first + --slab.used).store(nullptr, std::memory_order_release);
+void jni_release_frame_handles_from(std::uint32_t mark) {
+    while (jni_frame_slab.used > mark)
+        entry(jni_frame_slab.first + --jni_frame_slab.used).store(nullptr, std::memory_order_release);
 }
 
 jobject jni_frame_handle_object(JniHandle h) {

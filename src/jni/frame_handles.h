@@ -21,10 +21,24 @@ constexpr bool jni_is_frame_handle(JniHandle h) { return h >= jni_frame_handle_f
 // A handle for obj (0 for null) that does not own its reference, for the innermost open
 // frame: from the thread's slab while it has room, else jni_make_handle(obj, 0, 0).
 JniHandle jni_make_frame_handle(jobject obj);
+// The calling thread's slab: where its entries start in the slab space and how many the
+// open frames took.
+struct JniFrameSlab {
+    std::uint32_t first = 0;
+    std::uint32_t used = 0;
+    bool reserved = false;
+    bool none = false;  // no slab to be had: frame handles come from the table
+};
+extern constinit thread_local JniFrameSlab jni_frame_slab;
+
 // The thread's slab position, taken when a frame opens.
-std::uint32_t jni_frame_handles_mark();
+inline std::uint32_t jni_frame_handles_mark() { return jni_frame_slab.used; }
 // Releases the frame handles made on this thread since mark.
-void jni_release_frame_handles(std::uint32_t mark);
+void jni_release_frame_handles_from(std::uint32_t mark);
+inline void jni_release_frame_handles(std::uint32_t mark) {
+    if (jni_frame_slab.used > mark)
+        jni_release_frame_handles_from(mark);
+}
 
 // The reference of frame handle h: null once released; null and the INFO line
 // "JNI: bad guest handle %08x" for a value that names no slab entry.

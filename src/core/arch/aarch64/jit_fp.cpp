@@ -2,6 +2,6 @@
 // leaves the guest's FPSR flags in the host's after a run.
 #include "core/jit_fp.h"
 
-void jit_resume_guest_fp(Dynarmic::A32::Jit&) {}
+std::uint32_t jit_resume_guest_fp(Dynarmic::A32::Jit&) { return 0; }
 
-void jit_fp_enter(Dynarmic::A32::Jit&) {}
+void jit_fp_enter(std::uint32_t) {}

@@ -30,17 +30,18 @@ constexpr std::uint32_t mxcsr_flags(std::uint32_t fpscr) { return (fpscr & 0x1) 
 
 }  // namespace
 
-void jit_resume_guest_fp(Dynarmic::A32::Jit& jit) {
+std::uint32_t jit_resume_guest_fp(Dynarmic::A32::Jit& jit) {
     const std::uint32_t fpscr = jit.Fpscr();
     std::uint32_t mxcsr = masked | rounding[(fpscr >> 22) & 3] | mxcsr_flags(fpscr);
     if (fpscr & fpscr_fz)
         mxcsr |= flush_to_zero;
     _mm_setcsr(mxcsr);
+    return fpscr;
 }
 
-void jit_fp_enter(Dynarmic::A32::Jit& jit) {
+void jit_fp_enter(std::uint32_t fpscr) {
     const std::uint32_t host = _mm_getcsr();
-    const std::uint32_t flags = mxcsr_flags(jit.Fpscr());
+    const std::uint32_t flags = mxcsr_flags(fpscr);
     if ((host & flag_bits) != flags)
         _mm_setcsr((host & ~flag_bits) | flags);
 }
