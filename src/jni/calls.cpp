@@ -84,7 +84,7 @@ void call_handler(Cpu& cpu) {
     JNIEnv* env = jni_host_env();
     // r1 object or class, then (nonvirtual) r2 class; the method id follows them.
     constexpr int id_slot = F == Family::nonvirtual ? 3 : 2;
-    const JniMethodEntry entry = jni_method_entry(arg_word(cpu, id_slot));
+    const JniMethodEntry& entry = jni_method_entry(arg_word(cpu, id_slot));
     if (!entry.method) {
         set_result64(cpu, 0);
         return;

@@ -75,7 +75,7 @@ std::uint32_t jni_intern_field_id(jfieldID fid, const char* signature) {
     return it->second;
 }
 
-JniMethodEntry jni_method_entry(std::uint32_t id) {
+const JniMethodEntry& jni_method_entry(std::uint32_t id) {
     if (id != 0 && id <= method_table.size())
         return method_table[id - 1];
     log_info("JNI: call with invalid method id %u", id);

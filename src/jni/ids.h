@@ -25,11 +25,11 @@ std::uint32_t jni_intern_method_id(jmethodID mid, const char* signature, bool is
 // The guest id of fid (0 for null); an already known fid keeps its id.
 std::uint32_t jni_intern_field_id(jfieldID fid, const char* signature);
 
-// A copy of the method entry of id (entries never change once made, and are read
-// without a lock). An invalid id (0 or
-// beyond the table) logs "JNI: call with invalid method id %u", writes the guest crash
-// dump and gives the empty entry (null method, return type "V", no arguments).
-JniMethodEntry jni_method_entry(std::uint32_t id);
+// The method entry of id: it never changes or moves once made and is read without a
+// lock, so a caller may hold on to it. An invalid id (0 or beyond the table) logs "JNI:
+// call with invalid method id %u", writes the guest crash dump and gives the empty
+// entry (null method, return type "V", no arguments).
+const JniMethodEntry& jni_method_entry(std::uint32_t id);
 // The field entry of id (read without a lock, like method entries); false after the INFO line
 // "JNI: invalid field id %u" for 0 or an id beyond the table.
 bool jni_field_entry(std::uint32_t id, JniFieldEntry& out);

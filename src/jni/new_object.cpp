@@ -11,7 +11,7 @@
 void jni_new_object(Cpu& cpu, JniArgMode mode) {
     HostFpScope fp;
     JNIEnv* env = jni_host_env();
-    const JniMethodEntry entry = jni_method_entry(arg_word(cpu, 2));
+    const JniMethodEntry& entry = jni_method_entry(arg_word(cpu, 2));
     if (!entry.method) {
         set_result64(cpu, 0);
         return;
