@@ -117,15 +117,13 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     GuestAddr sp = frame.sp;
 
     GuestRegs& r = *p->regs;
-    std::uint32_t saved[16];
-    std::memcpy(saved, r.data(), sizeof saved);
+    const GuestRegs saved = r;
     const std::uint32_t saved_cpsr = p->jit->Cpsr();
 
     if (count > 4)
         sp -= 4 * static_cast<std::uint32_t>(count) - 16;
     sp &= ~7u;
-    const int in_registers = count < 4 ? count : 4;
-    for (int i = 0; i < in_registers; ++i)
+    for (int i = 0; i < count && i < 4; ++i)
         r[i] = args[i];
     for (int i = 4; i < count; ++i)
         store_word(sp + 4 * static_cast<std::uint32_t>(i - 4), args[i]);
@@ -142,7 +140,7 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     guest_run_to_return(*p);
 
     const std::uint64_t result = r[0] | static_cast<std::uint64_t>(r[1]) << 32;
-    std::memcpy(r.data(), saved, sizeof saved);
+    r = saved;
     p->jit->SetCpsr(saved_cpsr);
     guest_call_leave(frame);
     return result;
