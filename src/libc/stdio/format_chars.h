@@ -1,4 +1,5 @@
-// Characters of a conversion specification that both format engines read alike.
+// Characters of a conversion (digits, length modifiers) that both format engines read
+// alike.
 #pragma once
 
 inline bool format_is_digit(char c) { return c >= '0' && c <= '9'; }
