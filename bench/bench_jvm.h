@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/boot.h"
+#include "runtime/runtime.h"
 
 // The JNIEnv of the calling thread in the JVM made on first use; exits the program when
 // there is no JVM or the boot fails. RAVIX_JAVA_HOME overrides the host's JDK.

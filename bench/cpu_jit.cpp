@@ -9,9 +9,9 @@
 #include <array>
 #include <cfenv>
 
-#include "core/call_guest.h"
-#include "core/guest_code.h"
-#include "core/heap.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/heap.h"
 #include "cpu_guest_code.h"
 #include "support.h"
 

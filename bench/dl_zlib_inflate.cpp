@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/loader/loader.h"
 #include "hle_support.h"
 #include "ratio_reporter.h"
 #include "support.h"

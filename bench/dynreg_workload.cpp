@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/call_guest.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "ratio_reporter.h"
 #include "support.h"
 

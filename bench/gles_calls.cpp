@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "offscreen_gl.h"
 #include "ratio_reporter.h"
 #include "support.h"

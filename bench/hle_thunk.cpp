@@ -2,9 +2,9 @@
 // and on), against a plain host indirect call and the guest loop alone.
 #include <benchmark/benchmark.h>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/hle.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/hle/hle.h"
 #include "hle_support.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/interp.h"
-#include "core/loader.h"
-#include "core/loader_internal.h"
+#include "core/cpu/call_guest.h"
+#include "core/interp/interp.h"
+#include "core/loader/loader.h"
+#include "core/loader/loader_internal.h"
 #include "hle_support.h"
 #include "ratio_reporter.h"
 #include "support.h"

@@ -6,13 +6,13 @@
 #include <jni.h>
 
 #include "bench_jvm.h"
-#include "core/boot.h"
-#include "core/call_guest.h"
-#include "core/loader.h"
+#include "runtime/runtime.h"
+#include "core/cpu/call_guest.h"
+#include "core/loader/loader.h"
 #include "jni/guest_env.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
-#include "jni/ids.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
+#include "jni/tables/ids.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "bench_jvm.h"
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/loader/loader.h"
 #include "jni/guest_env.h"
-#include "jni/handles.h"
-#include "jni/ids.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/ids.h"
 #include "ratio_reporter.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/elf_file.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/loader/elf_file.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "support.h"
 
 namespace {

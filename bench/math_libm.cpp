@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/call_guest.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "ratio_reporter.h"
 #include "hle_support.h"
 #include "support.h"

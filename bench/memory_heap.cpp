@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "core/heap.h"
+#include "core/memory/heap.h"
 #include "support.h"
 
 namespace {

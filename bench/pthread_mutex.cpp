@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
-#include "core/call_guest.h"
+#include "core/cpu/call_guest.h"
 #include "pthread_support.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "libc/stdio/guest_file.h"
 #include "ratio_reporter.h"
 #include "support.h"

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <ctime>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "ratio_reporter.h"
 #include "hle_support.h"
 #include "support.h"

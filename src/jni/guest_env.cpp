@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/hle_families.h"
-#include "jni/handler_map.h"
-#include "jni/java_vm.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_families.h"
+#include "jni/functions/handler_map.h"
+#include "jni/functions/java_vm.h"
 #include "jni/slots.h"
 
 namespace {

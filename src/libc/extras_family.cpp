@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/hle.h"
-#include "core/hle_families.h"
-#include "core/kuser.h"
-#include "core/args.h"
-#include "libc/atomic_helpers.h"
-#include "libc/data_blocks.h"
-#include "libc/guest_pointers.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_families.h"
+#include "core/cpu/kuser.h"
+#include "core/hle/args.h"
+#include "libc/jump/atomic_helpers.h"
+#include "libc/common/data_blocks.h"
+#include "libc/common/guest_pointers.h"
 #include "libc/handler_sets.h"
-#include "libc/pthread_guest.h"
+#include "libc/pthread/pthread_guest.h"
 #include "libc/stdio/guest_file.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cstdint>
 
-#include "core/hle.h"
-#include "core/hle_families.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_families.h"
 #include "core/log.h"
-#include "libc/ctype_tables.h"
-#include "libc/data_blocks.h"
+#include "libc/string/ctype_tables.h"
+#include "libc/common/data_blocks.h"
 #include "libc/handler_sets.h"
 #include "core/keep_errno.h"
 

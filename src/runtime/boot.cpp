@@ -1,4 +1,4 @@
-#include "core/boot.h"
+#include "runtime/runtime.h"
 
 #include <dlfcn.h>
 
@@ -6,16 +6,16 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "core/log.h"
-#include "libc/pthread_guest.h"
-#include "jni/class_loader.h"
-#include "jni/dynreg.h"
+#include "libc/pthread/pthread_guest.h"
+#include "jni/tables/class_loader.h"
+#include "jni/dynreg/dynreg.h"
 #include "jni/guest_env.h"
-#include "jni/host_env.h"
+#include "jni/tables/host_env.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "core/call_guest.h"
+#include "core/cpu/call_guest.h"
 
 #include <cstring>
 #include <mutex>
 #include <vector>
 
-#include "core/cpu.h"
-#include "core/fault_handler.h"
-#include "core/guest_code.h"
-#include "core/guest_space.h"
-#include "core/guest_stack.h"
-#include "core/jit_counters.h"
-#include "core/jit_fp.h"
+#include "core/cpu/cpu.h"
+#include "core/cpu/fault_handler.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/guest_space.h"
+#include "core/memory/guest_stack.h"
+#include "core/cpu/jit_counters.h"
+#include "core/cpu/jit_fp.h"
 #include "core/keep_errno.h"
 
 namespace {

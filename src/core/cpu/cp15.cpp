@@ -1,12 +1,12 @@
-#include "core/cp15.h"
+#include "core/cpu/cp15.h"
 
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/guest_code.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/cpu/guest_code.h"
 #include "core/log.h"
 
 using Dynarmic::A32::CoprocReg;

@@ -1,4 +1,4 @@
-#include "core/cpu.h"
+#include "core/cpu/cpu.h"
 
 #include <bit>
 #include <cstdlib>
@@ -7,17 +7,17 @@
 
 #include <dynarmic/interface/exclusive_monitor.h>
 
-#include "core/call_guest.h"
-#include "core/cp15.h"
-#include "core/fault_handler.h"
-#include "core/guest_access.h"
-#include "core/guest_code.h"
-#include "core/guest_window.h"
-#include "core/hle.h"
-#include "core/jit_counters.h"
-#include "core/jit_fp.h"
-#include "core/kuser.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cp15.h"
+#include "core/cpu/fault_handler.h"
+#include "core/memory/guest_access.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/guest_window.h"
+#include "core/hle/hle.h"
+#include "core/cpu/jit_counters.h"
+#include "core/cpu/jit_fp.h"
+#include "core/cpu/kuser.h"
+#include "core/loader/loader.h"
 #include "core/log.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/guest_stack.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/guest_stack.h"
+#include "core/loader/loader.h"
 #include "core/log.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/fault_handler.h"
+#include "core/cpu/fault_handler.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -8,11 +8,11 @@
 #include <mutex>
 #include <optional>
 
-#include "core/call_guest.h"
-#include "core/guest_stack.h"
-#include "core/guest_window.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/guest_stack.h"
+#include "core/memory/guest_window.h"
 #include "core/log.h"
-#include "core/signal_context.h"
+#include "core/cpu/signal_context.h"
 
 constinit thread_local const char* guest_running_handler __attribute__((tls_model("initial-exec"))) = nullptr;
 

@@ -1,6 +1,6 @@
 // The code ranges: disjoint half-open ranges keyed by start, under one mutex. Asked only
 // when the JIT translates, never on translated code.
-#include "core/guest_code.h"
+#include "core/cpu/guest_code.h"
 
 #include <iterator>
 #include <map>

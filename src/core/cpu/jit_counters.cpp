@@ -28,7 +28,7 @@
 //    same code).
 //  - unique: never fed, always 0.
 // The counters are process-wide atomics, fed whatever RAVIX_PROFILE says.
-#include "core/jit_counters.h"
+#include "core/cpu/jit_counters.h"
 
 #include <atomic>
 #include <ctime>

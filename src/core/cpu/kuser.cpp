@@ -1,9 +1,9 @@
-#include "core/kuser.h"
+#include "core/cpu/kuser.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "core/guest_window.h"
+#include "core/memory/guest_window.h"
 #include "core/log.h"
 
 namespace {

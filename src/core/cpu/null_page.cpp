@@ -1,8 +1,8 @@
 // The null-page policy for guest accesses below 0x10000.
 #include <atomic>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
 #include "core/log.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/cpu.h"
+#include "core/cpu/cpu.h"
 #include "core/types.h"
 
 // Argument word i.

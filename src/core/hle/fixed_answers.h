@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "core/args.h"
+#include "core/hle/args.h"
 
 // r0 = value.
 template <std::int32_t Value>

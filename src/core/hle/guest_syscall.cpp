@@ -1,4 +1,4 @@
-#include "core/guest_syscall.h"
+#include "core/hle/guest_syscall.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/hle.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/hle/hle.h"
 #include "core/keep_errno.h"
 #include "core/log.h"
 

@@ -1,5 +1,5 @@
 // HLE name registries, the thunk table and page, and the start-up of all families.
-#include "core/hle.h"
+#include "core/hle/hle.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/guest_space.h"
-#include "core/hle_families.h"
-#include "core/hle_table.h"
+#include "core/memory/guest_space.h"
+#include "core/hle/hle_families.h"
+#include "core/hle/hle_table.h"
 #include "core/log.h"
 
 ThunkEntry hle_thunk_table[hle_max_thunks];

@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/cpu.h"
-#include "core/fault_handler.h"
-#include "core/guest_syscall.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/hle_table.h"
-#include "core/jit_counters.h"
-#include "core/loader.h"
+#include "core/cpu/cpu.h"
+#include "core/cpu/fault_handler.h"
+#include "core/hle/guest_syscall.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_table.h"
+#include "core/cpu/jit_counters.h"
+#include "core/loader/loader.h"
 #include "core/log.h"
 
 namespace {

@@ -4,5 +4,5 @@
 // from a static archive, where the definition met first is kept even when it is weak:
 // a family's work therefore deletes its function from this file when it lands (libc,
 // misc, extras, pthread, stdio, gles, dl and jni_init already have their own units).
-#include "core/hle_families.h"
+#include "core/hle/hle_families.h"
 

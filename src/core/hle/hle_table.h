@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/hle.h"
+#include "core/hle/hle.h"
 
 extern ThunkEntry hle_thunk_table[hle_max_thunks];
 // Entries in use, the unused entry 0 included (so it starts at 1).

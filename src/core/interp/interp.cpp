@@ -1,19 +1,19 @@
 // The initializer interpreter's entry and main loop: hand-overs to the JIT, the hot-path
 // rules, SVC dispatch and the per-library statistics.
-#include "core/interp.h"
+#include "core/interp/interp.h"
 
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/guest_access.h"
-#include "core/guest_code.h"
-#include "core/hle.h"
-#include "core/interp_exec.h"
-#include "core/jit_counters.h"
-#include "core/kuser.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/guest_access.h"
+#include "core/cpu/guest_code.h"
+#include "core/hle/hle.h"
+#include "core/interp/interp_exec.h"
+#include "core/cpu/jit_counters.h"
+#include "core/cpu/kuser.h"
 #include "core/log.h"
 
 namespace {

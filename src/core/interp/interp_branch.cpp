@@ -1,6 +1,6 @@
 // Interpreter handlers: branches and calls, SVC, the coprocessor accesses it answers,
 // barriers, hints and preloads.
-#include "core/interp_ops.h"
+#include "core/interp/interp_ops.h"
 
 namespace interp_ops {
 

@@ -2,7 +2,7 @@
 // and the media instructions the interpreter executes itself.
 #include <bit>
 
-#include "core/interp_ops.h"
+#include "core/interp/interp_ops.h"
 
 namespace interp_ops {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "core/interp_ops.h"
+#include "core/interp/interp_ops.h"
 
 namespace {
 

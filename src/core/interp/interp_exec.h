@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/cpu.h"
+#include "core/cpu/cpu.h"
 #include "core/types.h"
 
 struct InterpState {

@@ -1,7 +1,7 @@
 // Interpreter handlers: loads and stores, swaps, exclusives and load/store multiple.
 #include <bit>
 
-#include "core/interp_ops.h"
+#include "core/interp/interp_ops.h"
 #include "core/log.h"
 
 namespace interp_ops {

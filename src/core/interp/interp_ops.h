@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "core/cpu.h"
-#include "core/guest_access.h"
-#include "core/interp_alu.h"
-#include "core/interp_exec.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/guest_access.h"
+#include "core/interp/interp_alu.h"
+#include "core/interp/interp_exec.h"
 
 namespace interp_ops {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <set>
 
-#include "core/boot.h"
-#include "core/loader.h"
+#include "runtime/runtime.h"
+#include "core/loader/loader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/elf_file.h"
+#include "core/loader/elf_file.h"
 
 #include <cstdio>
 

@@ -6,11 +6,11 @@
 #include <array>
 #include <memory>
 
-#include "core/elf_file.h"
-#include "core/guest_code.h"
-#include "core/guest_space.h"
+#include "core/loader/elf_file.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/guest_space.h"
 #include "core/log.h"
-#include "core/loader_internal.h"
+#include "core/loader/loader_internal.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "core/elf_file.h"
-#include "core/loader.h"
+#include "core/loader/elf_file.h"
+#include "core/loader/loader.h"
 
 namespace {
 

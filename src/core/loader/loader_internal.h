@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/loader.h"
+#include "core/loader/loader.h"
 
 // Appends a loaded module to the registry (load order); the registry owns it.
 void module_register(Module* module);

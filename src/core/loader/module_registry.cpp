@@ -2,8 +2,8 @@
 // thread; read without a lock afterwards.
 #include <cstring>
 
-#include "core/elf_file.h"
-#include "core/loader_internal.h"
+#include "core/loader/elf_file.h"
+#include "core/loader/loader_internal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/guest_window.h"
+#include "core/memory/guest_window.h"
 #include "core/types.h"
 
 namespace guest_access {

@@ -1,7 +1,7 @@
 // The one check for host pointers handed to the guest.
 #include <cstdint>
 
-#include "core/args.h"
+#include "core/hle/args.h"
 #include "core/log.h"
 
 GuestAddr to_guest_pointer(const void* p) {

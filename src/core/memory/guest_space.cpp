@@ -1,9 +1,9 @@
-#include "core/guest_space.h"
+#include "core/memory/guest_space.h"
 
 #include <mutex>
 
-#include "core/guest_window.h"
-#include "core/heap.h"
+#include "core/memory/guest_window.h"
+#include "core/memory/heap.h"
 #include "core/keep_errno.h"
 #include "core/log.h"
 

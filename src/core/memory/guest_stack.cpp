@@ -1,4 +1,4 @@
-#include "core/guest_stack.h"
+#include "core/memory/guest_stack.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -6,8 +6,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/guest_space.h"
-#include "core/guest_window.h"
+#include "core/memory/guest_space.h"
+#include "core/memory/guest_window.h"
 #include "core/log.h"
 
 namespace {

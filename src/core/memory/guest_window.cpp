@@ -1,4 +1,4 @@
-#include "core/guest_window.h"
+#include "core/memory/guest_window.h"
 
 #include <fcntl.h>
 #include <linux/falloc.h>

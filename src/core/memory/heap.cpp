@@ -1,4 +1,4 @@
-#include "core/heap.h"
+#include "core/memory/heap.h"
 
 #include <tlsf.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/guest_space.h"
+#include "core/memory/guest_space.h"
 #include "core/log.h"
 
 namespace {

@@ -3,15 +3,15 @@
 // its result by the method's return letter.
 #include <array>
 
-#include "core/boot.h"
-#include "core/call_guest.h"
+#include "runtime/runtime.h"
+#include "core/cpu/call_guest.h"
 #include "core/log.h"
-#include "jni/dynreg.h"
-#include "jni/dynreg_arch.h"
-#include "jni/frame_handles.h"
-#include "jni/frames.h"
+#include "jni/dynreg/dynreg.h"
+#include "jni/dynreg/dynreg_arch.h"
+#include "jni/tables/frame_handles.h"
+#include "jni/tables/frames.h"
 #include "jni/guest_env.h"
-#include "jni/handles.h"
+#include "jni/tables/handles.h"
 
 namespace {
 

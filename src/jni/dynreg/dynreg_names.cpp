@@ -1,4 +1,4 @@
-#include "jni/dynreg_names.h"
+#include "jni/dynreg/dynreg_names.h"
 
 #include <vector>
 

@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/cpu.h"
-#include "core/loader.h"
+#include "core/cpu/cpu.h"
+#include "core/loader/loader.h"
 #include "core/log.h"
-#include "jni/class_loader.h"
-#include "jni/dynreg.h"
-#include "jni/dynreg_names.h"
-#include "jni/handler_map.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
-#include "core/args.h"
+#include "jni/tables/class_loader.h"
+#include "jni/dynreg/dynreg.h"
+#include "jni/dynreg/dynreg_names.h"
+#include "jni/functions/handler_map.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
+#include "core/hle/args.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "core/log.h"
-#include "jni/dynreg.h"
-#include "jni/dynreg_arch.h"
+#include "jni/dynreg/dynreg.h"
+#include "jni/dynreg/dynreg_arch.h"
 
 namespace {
 

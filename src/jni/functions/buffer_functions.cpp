@@ -3,12 +3,12 @@
 // copy in the guest heap.
 #include <cstdint>
 
-#include "core/hle_forward.h"
-#include "jni/guest_refs.h"
-#include "jni/handler_map.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
-#include "jni/shadows.h"
+#include "core/hle/hle_forward.h"
+#include "jni/functions/guest_refs.h"
+#include "jni/functions/handler_map.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
+#include "jni/tables/shadows.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "jni/convert_args.h"
+#include "jni/functions/convert_args.h"
 
 #include <bit>
 #include <cstring>
 
-#include "jni/handles.h"
-#include "core/args.h"
+#include "jni/tables/handles.h"
+#include "core/hle/args.h"
 
 // The inline elements are not filled here: the conversion writes each element whole.
 JniArgs::JniArgs(std::size_t count) : count_(count) {

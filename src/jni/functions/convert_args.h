@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/types.h"
-#include "jni/ids.h"
+#include "jni/tables/ids.h"
 
 // How the guest passed the Java arguments.
 enum class JniArgMode {

@@ -1,11 +1,11 @@
 // ExceptionOccurred, ExceptionDescribe, ExceptionClear, ExceptionCheck and FatalError.
-#include "core/args.h"
-#include "core/hle_forward.h"
-#include "core/host_fp.h"
+#include "core/hle/args.h"
+#include "core/hle/hle_forward.h"
+#include "core/cpu/host_fp.h"
 #include "core/log.h"
-#include "jni/guest_refs.h"
-#include "jni/handler_map.h"
-#include "jni/host_env.h"
+#include "jni/functions/guest_refs.h"
+#include "jni/functions/handler_map.h"
+#include "jni/tables/host_env.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/args.h"
-#include "jni/guest_refs.h"
-#include "jni/handler_map.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
-#include "jni/ids.h"
+#include "core/hle/args.h"
+#include "jni/functions/guest_refs.h"
+#include "jni/functions/handler_map.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
+#include "jni/tables/ids.h"
 
 namespace {
 

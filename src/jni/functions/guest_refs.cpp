@@ -1,8 +1,8 @@
-#include "jni/guest_refs.h"
+#include "jni/functions/guest_refs.h"
 
-#include "core/args.h"
-#include "core/heap.h"
-#include "core/host_fp.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
+#include "core/cpu/host_fp.h"
 #include "core/log.h"
 
 void jni_throw_null(JNIEnv* env, const char* function, const char* what) {

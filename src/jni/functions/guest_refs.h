@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/types.h"
-#include "jni/handles.h"
+#include "jni/tables/handles.h"
 
 // The reference of h; a null reference (0, bad or freed handle) logs "JNI %s: null %s"
 // (function, what) and leaves a NullPointerException pending, and gives null.

@@ -1,11 +1,11 @@
-#include "jni/java_vm.h"
+#include "jni/functions/java_vm.h"
 
 #include <jni.h>
 
 #include "jni/guest_env.h"
-#include "jni/host_env.h"
-#include "core/host_fp.h"
-#include "core/args.h"
+#include "jni/tables/host_env.h"
+#include "core/cpu/host_fp.h"
+#include "core/hle/args.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The NewObject family.
 #pragma once
 #include "core/types.h"
-#include "jni/convert_args.h"
+#include "jni/functions/convert_args.h"
 
 // NewObject, NewObjectV and NewObjectA (by mode): r1 class, r2 constructor id, arguments
 // from slot 3; r0 = a local handle of the new object (0 when it threw; the exception is

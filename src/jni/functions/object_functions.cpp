@@ -3,12 +3,12 @@
 // NewObjectArray, Get/SetObjectArrayElement, MonitorEnter, MonitorExit. Each forwards one
 // host call; exceptions stay pending for the guest. A null class, array or object that
 // the host would dereference is refused with a NullPointerException instead.
-#include "core/hle_forward.h"
-#include "core/host_fp.h"
-#include "jni/guest_refs.h"
-#include "jni/handler_map.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
+#include "core/hle/hle_forward.h"
+#include "core/cpu/host_fp.h"
+#include "jni/functions/guest_refs.h"
+#include "jni/functions/handler_map.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
 
 namespace {
 

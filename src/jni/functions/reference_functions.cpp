@@ -2,10 +2,10 @@
 // DeleteGlobalRef, DeleteWeakGlobalRef, DeleteLocalRef, PushLocalFrame, PopLocalFrame,
 // EnsureLocalCapacity, GetObjectRefType. A weak global handle holds a strong host global
 // reference; the only frames are those dynreg opens around each Java call.
-#include "core/args.h"
-#include "jni/handler_map.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
+#include "core/hle/args.h"
+#include "jni/functions/handler_map.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
 
 namespace {
 

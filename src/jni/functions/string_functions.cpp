@@ -3,13 +3,13 @@
 // functions. A null string is refused with a NullPointerException before the host sees it.
 #include <cstring>
 
-#include "core/args.h"
-#include "core/heap.h"
-#include "core/hle_forward.h"
-#include "jni/guest_refs.h"
-#include "jni/handler_map.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle_forward.h"
+#include "jni/functions/guest_refs.h"
+#include "jni/functions/handler_map.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The guest JNIEnv's Throw (r1 throwable handle) and ThrowNew (r1 class handle, r2 guest
 // address of the message); r0 := the host's jint result.
-#include "jni/handler_map.h"
+#include "jni/functions/handler_map.h"
 
-#include "jni/guest_refs.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
-#include "core/host_fp.h"
-#include "core/args.h"
+#include "jni/functions/guest_refs.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
+#include "core/cpu/host_fp.h"
+#include "core/hle/args.h"
 
 namespace {
 

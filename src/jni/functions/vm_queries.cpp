@@ -2,8 +2,8 @@
 #include <jni.h>
 
 #include "jni/guest_env.h"
-#include "jni/handler_map.h"
-#include "core/args.h"
+#include "jni/functions/handler_map.h"
+#include "core/hle/args.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "jni/class_loader.h"
+#include "jni/tables/class_loader.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "jni/frame_handles.h"
+#include "jni/tables/frame_handles.h"
 
 #include <atomic>
 #include <mutex>

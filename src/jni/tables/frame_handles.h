@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "jni/handles.h"
+#include "jni/tables/handles.h"
 
 // Frame handles are the values from jni_frame_handle_first up to jni_frame_handle_end
 // (exclusive), step 4.

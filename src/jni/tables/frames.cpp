@@ -1,10 +1,10 @@
-#include "jni/frames.h"
+#include "jni/tables/frames.h"
 
-#include "jni/frame_handles.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
-#include "jni/shadows.h"
-#include "jni/thread_lists.h"
+#include "jni/tables/frame_handles.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
+#include "jni/tables/shadows.h"
+#include "jni/tables/thread_lists.h"
 
 namespace {
 

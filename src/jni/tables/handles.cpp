@@ -1,14 +1,14 @@
-#include "jni/handles.h"
+#include "jni/tables/handles.h"
 
 #include <atomic>
 #include <vector>
 
 #include "core/log.h"
-#include "jni/frame_handles.h"
-#include "jni/frames.h"
-#include "jni/host_env.h"
-#include "jni/stable_table.h"
-#include "jni/thread_lists.h"
+#include "jni/tables/frame_handles.h"
+#include "jni/tables/frames.h"
+#include "jni/tables/host_env.h"
+#include "jni/tables/stable_table.h"
+#include "jni/tables/thread_lists.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "jni/host_env.h"
+#include "jni/tables/host_env.h"
 
 #include "core/log.h"
 

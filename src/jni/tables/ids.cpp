@@ -1,12 +1,12 @@
-#include "jni/ids.h"
+#include "jni/tables/ids.h"
 
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/call_guest.h"
+#include "core/cpu/call_guest.h"
 #include "core/log.h"
-#include "jni/handles.h"
-#include "jni/stable_table.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/stable_table.h"
 
 namespace {
 

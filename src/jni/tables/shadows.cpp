@@ -1,12 +1,12 @@
-#include "jni/shadows.h"
+#include "jni/tables/shadows.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "core/heap.h"
-#include "jni/handles.h"
-#include "jni/thread_lists.h"
+#include "core/memory/heap.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/thread_lists.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "jni/thread_lists.h"
+#include "jni/tables/thread_lists.h"
 
 JniThreadLists& jni_thread_lists() {
     thread_local JniThreadLists lists;

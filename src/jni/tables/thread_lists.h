@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "jni/handles.h"
+#include "jni/tables/handles.h"
 
 struct JniThreadLists {
     std::vector<JniLocalRef> locals;             // non-global handles made here, in order

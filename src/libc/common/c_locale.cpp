@@ -1,4 +1,4 @@
-#include "libc/c_locale.h"
+#include "libc/common/c_locale.h"
 
 #include <cerrno>
 

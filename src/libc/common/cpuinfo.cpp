@@ -1,5 +1,5 @@
 // The guest's /proc/cpuinfo.
-#include "libc/cpuinfo.h"
+#include "libc/common/cpuinfo.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "libc/data_blocks.h"
+#include "libc/common/data_blocks.h"
 
 #include <cstring>
 
-#include "core/heap.h"
+#include "core/memory/heap.h"
 #include "core/log.h"
-#include "core/args.h"
+#include "core/hle/args.h"
 #include "core/keep_errno.h"
 
 GuestAddr data_block(const char* what, std::uint32_t size) {

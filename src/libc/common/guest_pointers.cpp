@@ -1,5 +1,5 @@
 // Interned guest strings and the shared guest text buffer.
-#include "libc/guest_pointers.h"
+#include "libc/common/guest_pointers.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/heap.h"
+#include "core/memory/heap.h"
 #include "core/log.h"
-#include "core/args.h"
+#include "core/hle/args.h"
 
 namespace {
 

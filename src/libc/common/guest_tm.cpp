@@ -1,8 +1,8 @@
-#include "libc/guest_tm.h"
+#include "libc/common/guest_tm.h"
 
 #include <cstring>
 
-#include "core/args.h"
+#include "core/hle/args.h"
 
 std::tm host_tm_from_guest(GuestAddr guest_tm) {
     GuestTm g;

@@ -1,4 +1,4 @@
-#include "libc/open_flags.h"
+#include "libc/common/open_flags.h"
 
 // The kernel's numbering of this host (glibc's <fcntl.h> numbers O_LARGEFILE 0 on 64-bit
 // hosts, while the kernel still reports its own bit).

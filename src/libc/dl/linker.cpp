@@ -8,14 +8,14 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/args.h"
-#include "core/fixed_answers.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/hle/args.h"
+#include "core/hle/fixed_answers.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "core/log.h"
 #include "libc/dl/dl_sets.h"
-#include "libc/guest_pointers.h"
+#include "libc/common/guest_pointers.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <thread>
 
-#include "core/args.h"
-#include "core/hle.h"
-#include "core/hle_forward.h"
+#include "core/hle/args.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_forward.h"
 #include "core/keep_errno.h"
 #include "libc/dl/dl_sets.h"
-#include "core/fixed_answers.h"
-#include "libc/guest_time_pair.h"
+#include "core/hle/fixed_answers.h"
+#include "libc/common/guest_time_pair.h"
 
 namespace {
 

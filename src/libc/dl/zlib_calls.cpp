@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/args.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/hle_forward.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_forward.h"
 #include "libc/dl/dl_sets.h"
-#include "libc/guest_pointers.h"
+#include "libc/common/guest_pointers.h"
 
 namespace {
 

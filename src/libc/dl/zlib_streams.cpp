@@ -11,9 +11,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "core/args.h"
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "libc/dl/dl_sets.h"
 #include "libc/dl/guest_zstream.h"
 

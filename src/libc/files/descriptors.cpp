@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/args.h"
-#include "core/fixed_answers.h"
-#include "libc/cpuinfo.h"
+#include "core/hle/args.h"
+#include "core/hle/fixed_answers.h"
+#include "libc/common/cpuinfo.h"
 #include "libc/files/file_handlers.h"
-#include "libc/open_flags.h"
+#include "libc/common/open_flags.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "core/args.h"
-#include "core/heap.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
 #include "core/keep_errno.h"
 #include "libc/files/file_handlers.h"
 

@@ -12,12 +12,12 @@
 #include <mutex>
 #include <vector>
 
-#include "core/args.h"
-#include "core/call_guest.h"
-#include "core/guest_code.h"
-#include "core/guest_space.h"
-#include "core/guest_window.h"
-#include "core/heap.h"
+#include "core/hle/args.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/guest_space.h"
+#include "core/memory/guest_window.h"
+#include "core/memory/heap.h"
 #include "core/keep_errno.h"
 #include "libc/files/file_handlers.h"
 

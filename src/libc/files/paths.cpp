@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/args.h"
-#include "core/heap.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
 #include "core/keep_errno.h"
 #include "libc/files/file_handlers.h"
 

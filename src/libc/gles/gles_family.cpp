@@ -5,9 +5,9 @@
 #include <iterator>
 #include <type_traits>
 
-#include "core/hle.h"
-#include "core/hle_families.h"
-#include "core/hle_forward.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_families.h"
+#include "core/hle/hle_forward.h"
 #include "libc/gles/gles_handlers.h"
 
 // The adapter reads host long as one sign-extended guest word: the size and offset

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "core/args.h"
-#include "core/heap.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
 #include "libc/gles/gles_handlers.h"
 
 namespace {

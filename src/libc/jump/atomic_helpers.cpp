@@ -1,9 +1,9 @@
-#include "libc/atomic_helpers.h"
+#include "libc/jump/atomic_helpers.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "core/args.h"
+#include "core/hle/args.h"
 
 void hle_kuser_cmpxchg64(Cpu& cpu) {
     std::uint64_t expected, desired;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/args.h"
-#include "core/call_guest.h"
-#include "core/hle.h"
+#include "core/hle/args.h"
+#include "core/cpu/call_guest.h"
+#include "core/hle/hle.h"
 #include "core/log.h"
 #include "libc/handler_sets.h"
 

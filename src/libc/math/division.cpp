@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
 #include "core/log.h"
 #include "libc/handler_sets.h"
 #include "libc/math/math_rows.h"

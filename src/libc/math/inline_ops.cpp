@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/hle_forward.h"
+#include "core/hle/hle_forward.h"
 #include "libc/handler_sets.h"
 #include "libc/math/math_rows.h"
 

@@ -4,7 +4,7 @@
 // (frexp, modf, sincos ...) are written at the guest addresses.
 #include <math.h>
 
-#include "core/hle_forward.h"
+#include "core/hle/hle_forward.h"
 #include "libc/handler_sets.h"
 #include "libc/math/math_rows.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <span>
 
-#include "core/hle.h"
+#include "core/hle/hle.h"
 
 struct HandlerRow {
     const char* name;

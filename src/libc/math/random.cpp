@@ -1,7 +1,7 @@
 // rand/srand and lrand48/srand48 on the host C library's own process-wide states.
 #include <cstdlib>
 
-#include "core/hle_forward.h"
+#include "core/hle/hle_forward.h"
 #include "libc/handler_sets.h"
 #include "libc/math/math_rows.h"
 

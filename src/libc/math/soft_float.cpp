@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/hle_forward.h"
+#include "core/hle/hle_forward.h"
 #include "libc/handler_sets.h"
 #include "libc/math/math_rows.h"
 

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/args.h"
-#include "core/guest_syscall.h"
-#include "core/hle.h"
-#include "core/hle_forward.h"
+#include "core/hle/args.h"
+#include "core/hle/guest_syscall.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_forward.h"
 #include "core/keep_errno.h"
 #include "core/log.h"
-#include "core/fixed_answers.h"
-#include "libc/guest_pointers.h"
+#include "core/hle/fixed_answers.h"
+#include "libc/common/guest_pointers.h"
 #include "libc/handler_sets.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The GuestThreadBlock and the per-thread guest id.
 #include <cstring>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "core/log.h"
-#include "libc/pthread_guest.h"
-#include "libc/pthread_internal.h"
+#include "libc/pthread/pthread_guest.h"
+#include "libc/pthread/pthread_internal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <unordered_map>
 
-#include "core/args.h"
-#include "libc/pthread_internal.h"
+#include "core/hle/args.h"
+#include "libc/pthread/pthread_internal.h"
 
 namespace {
 

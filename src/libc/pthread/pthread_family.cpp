@@ -1,9 +1,9 @@
 // Registration of the pthread handlers: the pthread family, and the parts of the misc
 // and extras families. One unit, so that whatever links one of them links all three.
-#include "core/hle.h"
-#include "core/hle_families.h"
-#include "libc/pthread_guest.h"
-#include "libc/pthread_internal.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_families.h"
+#include "libc/pthread/pthread_guest.h"
+#include "libc/pthread/pthread_internal.h"
 
 // The 28 handlers, in their order.
 void hle_register_pthread() {

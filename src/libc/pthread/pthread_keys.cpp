@@ -1,9 +1,9 @@
 // Thread-specific keys (values per host thread) and once-controls.
 #include <unordered_map>
 
-#include "core/call_guest.h"
-#include "core/args.h"
-#include "libc/pthread_internal.h"
+#include "core/cpu/call_guest.h"
+#include "core/hle/args.h"
+#include "libc/pthread/pthread_internal.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // mutex in a process-wide map.
 #include <unordered_map>
 
-#include "core/args.h"
-#include "libc/pthread_internal.h"
+#include "core/hle/args.h"
+#include "libc/pthread/pthread_internal.h"
 
 namespace {
 

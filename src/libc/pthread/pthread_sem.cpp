@@ -2,8 +2,8 @@
 // and kept for the life of the process (sem_destroy does not end it).
 #include <unordered_map>
 
-#include "core/args.h"
-#include "libc/pthread_internal.h"
+#include "core/hle/args.h"
+#include "libc/pthread/pthread_internal.h"
 
 namespace {
 

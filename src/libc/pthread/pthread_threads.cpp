@@ -5,11 +5,11 @@
 #include <thread>
 #include <unordered_map>
 
-#include "core/call_guest.h"
+#include "core/cpu/call_guest.h"
 #include "core/log.h"
-#include "core/args.h"
-#include "libc/pthread_guest.h"
-#include "libc/pthread_internal.h"
+#include "core/hle/args.h"
+#include "libc/pthread/pthread_guest.h"
+#include "libc/pthread/pthread_internal.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/args.h"
-#include "core/hle.h"
+#include "core/hle/args.h"
+#include "core/hle/hle.h"
 #include "core/log.h"
 #include "libc/stdio/printf_engine.h"
 #include "libc/stdio/stdio_sets.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/args.h"
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "core/log.h"
 #include "libc/stdio/guest_file.h"
 #include "libc/stdio/printf_engine.h"

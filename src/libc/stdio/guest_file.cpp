@@ -6,10 +6,10 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "core/args.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "libc/data_blocks.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "libc/common/data_blocks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/args.h"
+#include "core/hle/args.h"
 
 // Argument words are read through arg_word at the moment each is taken (the handler does
 // not move the guest sp).

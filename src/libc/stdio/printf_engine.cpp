@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/host_fp.h"
+#include "core/cpu/host_fp.h"
 #include "libc/stdio/format_chars.h"
 
 namespace {

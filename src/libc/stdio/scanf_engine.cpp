@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/host_fp.h"
+#include "core/cpu/host_fp.h"
 #include "core/log.h"
 #include "libc/stdio/format_chars.h"
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/args.h"
-#include "core/fixed_answers.h"
-#include "core/hle.h"
-#include "core/hle_forward.h"
-#include "libc/cpuinfo.h"
+#include "core/hle/args.h"
+#include "core/hle/fixed_answers.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_forward.h"
+#include "libc/common/cpuinfo.h"
 #include "libc/stdio/guest_file.h"
 #include "libc/stdio/stdio_sets.h"
 

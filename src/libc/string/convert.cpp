@@ -10,9 +10,9 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/hle.h"
-#include "core/args.h"
-#include "libc/c_locale.h"
+#include "core/hle/hle.h"
+#include "core/hle/args.h"
+#include "libc/common/c_locale.h"
 #include "libc/handler_sets.h"
 
 namespace {

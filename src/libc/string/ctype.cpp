@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/hle.h"
-#include "core/args.h"
-#include "libc/c_locale.h"
-#include "libc/ctype_tables.h"
-#include "libc/data_blocks.h"
+#include "core/hle/hle.h"
+#include "core/hle/args.h"
+#include "libc/common/c_locale.h"
+#include "libc/string/ctype_tables.h"
+#include "libc/common/data_blocks.h"
 #include "libc/handler_sets.h"
 
 namespace {

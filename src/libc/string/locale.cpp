@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/args.h"
-#include "libc/data_blocks.h"
-#include "libc/guest_pointers.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/hle/args.h"
+#include "libc/common/data_blocks.h"
+#include "libc/common/guest_pointers.h"
 #include "libc/handler_sets.h"
 #include "core/keep_errno.h"
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/args.h"
-#include "libc/wide_compare.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/hle/args.h"
+#include "libc/string/wide_compare.h"
 #include "libc/handler_sets.h"
 #include "core/keep_errno.h"
-#include "libc/open_flags.h"
+#include "libc/common/open_flags.h"
 
 namespace {
 

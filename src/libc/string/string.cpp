@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/hle.h"
-#include "core/args.h"
-#include "libc/c_locale.h"
-#include "libc/guest_pointers.h"
+#include "core/hle/hle.h"
+#include "core/hle/args.h"
+#include "libc/common/c_locale.h"
+#include "libc/common/guest_pointers.h"
 #include "libc/handler_sets.h"
 #include "core/keep_errno.h"
 

@@ -8,12 +8,12 @@
 #include <ctime>
 #include <cwchar>
 
-#include "core/hle.h"
-#include "core/args.h"
-#include "libc/c_locale.h"
-#include "libc/guest_tm.h"
+#include "core/hle/hle.h"
+#include "core/hle/args.h"
+#include "libc/common/c_locale.h"
+#include "libc/common/guest_tm.h"
 #include "libc/handler_sets.h"
-#include "libc/wide_compare.h"
+#include "libc/string/wide_compare.h"
 
 namespace {
 

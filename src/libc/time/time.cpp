@@ -9,15 +9,15 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/args.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/hle_forward.h"
-#include "libc/c_locale.h"
-#include "core/fixed_answers.h"
-#include "libc/guest_pointers.h"
-#include "libc/guest_time_pair.h"
-#include "libc/guest_tm.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_forward.h"
+#include "libc/common/c_locale.h"
+#include "core/hle/fixed_answers.h"
+#include "libc/common/guest_pointers.h"
+#include "libc/common/guest_time_pair.h"
+#include "libc/common/guest_tm.h"
 #include "libc/handler_sets.h"
 
 namespace {

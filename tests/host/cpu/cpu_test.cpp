@@ -10,12 +10,12 @@
 #include <variant>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cp15.h"
-#include "core/cpu.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/kuser.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cp15.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/cpu/kuser.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "support.h"

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/guest_space.h"
-#include "core/guest_stack.h"
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/guest_space.h"
+#include "core/memory/guest_stack.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "support.h"
 

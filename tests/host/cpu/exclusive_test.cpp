@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/heap.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/heap.h"
 #include "cpu_guest_code.h"
 #include "support.h"
 

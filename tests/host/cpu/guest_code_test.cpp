@@ -1,7 +1,7 @@
 // The code-range set: merging, splitting and look-up at range edges.
 #include <gtest/gtest.h>
 
-#include "core/guest_code.h"
+#include "core/cpu/guest_code.h"
 
 TEST(GuestCode, AddRemoveAndEdges) {
     guest_code_add(0x70000000, 0x1000);

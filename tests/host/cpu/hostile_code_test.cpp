@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cp15.h"
-#include "core/guest_code.h"
-#include "core/guest_space.h"
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cp15.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/guest_space.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "support.h"

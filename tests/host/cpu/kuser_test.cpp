@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/kuser.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/cpu/kuser.h"
 #include "cpu_guest_code.h"
 #include "support.h"
 

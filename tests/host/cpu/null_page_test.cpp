@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/guest_window.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/guest_window.h"
 #include "cpu_guest_code.h"
 
 namespace {

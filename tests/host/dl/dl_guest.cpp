@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/args.h"
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/hle/args.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "support.h"
 
 namespace {

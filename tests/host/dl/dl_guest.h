@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include "core/loader.h"
+#include "core/loader/loader.h"
 #include "core/types.h"
 #include "support.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "dl_guest.h"
 #include "support.h"

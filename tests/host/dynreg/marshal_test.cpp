@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/hle.h"
-#include "core/loader.h"
-#include "jni/dynreg.h"
-#include "jni/dynreg_arch.h"
-#include "jni/frames.h"
-#include "jni/handles.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
+#include "jni/dynreg/dynreg.h"
+#include "jni/dynreg/dynreg_arch.h"
+#include "jni/tables/frames.h"
+#include "jni/tables/handles.h"
 #include "support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "jni/dynreg_names.h"
+#include "jni/dynreg/dynreg_names.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/args.h"
-#include "core/heap.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
 #include "files_guest.h"
-#include "libc/cpuinfo.h"
-#include "libc/open_flags.h"
+#include "libc/common/cpuinfo.h"
+#include "libc/common/open_flags.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/heap.h"
-#include "core/args.h"
+#include "core/memory/heap.h"
+#include "core/hle/args.h"
 #include "files_guest.h"
 
 namespace {

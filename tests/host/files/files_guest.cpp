@@ -8,8 +8,8 @@
 #include <fstream>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
 #include "libc_guest.h"
 #include "support.h"
 

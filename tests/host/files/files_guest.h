@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/loader.h"
+#include "core/loader/loader.h"
 #include "core/types.h"
 
 Module& files_test_module();

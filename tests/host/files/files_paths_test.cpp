@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/args.h"
-#include "core/heap.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
 #include "files_guest.h"
 #include "hle_support.h"
 

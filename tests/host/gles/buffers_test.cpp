@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/heap.h"
+#include "core/memory/heap.h"
 #include "gles_guest.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "offscreen_gl.h"
 #include "support.h"
 

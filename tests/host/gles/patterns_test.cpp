@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "gles_guest.h"
 #include "offscreen_gl.h"
 

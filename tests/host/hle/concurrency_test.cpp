@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/hle.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/guest_space.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/loader_internal.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/guest_space.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader_internal.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "support.h"

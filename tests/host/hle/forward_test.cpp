@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/hle.h"
-#include "core/hle_forward.h"
+#include "core/hle/hle.h"
+#include "core/hle/hle_forward.h"
 #include "libc_guest.h"
 
 namespace {

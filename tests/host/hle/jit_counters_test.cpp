@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/jit_counters.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/jit_counters.h"
 #include "hle_support.h"
 
 namespace {

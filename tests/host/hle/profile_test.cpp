@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/hle.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/hle/hle.h"
 #include "hle_support.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/interp.h"
-#include "core/loader.h"
-#include "core/loader_internal.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/interp/interp.h"
+#include "core/loader/loader.h"
+#include "core/loader/loader_internal.h"
 #include "hle_support.h"
 #include "support.h"
 

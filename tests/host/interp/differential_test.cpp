@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/guest_code.h"
-#include "core/guest_space.h"
-#include "core/interp.h"
-#include "core/interp_exec.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/guest_space.h"
+#include "core/interp/interp.h"
+#include "core/interp/interp_exec.h"
 #include "hle_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/interp.h"
-#include "core/loader.h"
-#include "core/loader_internal.h"
+#include "core/interp/interp.h"
+#include "core/loader/loader.h"
+#include "core/loader/loader_internal.h"
 #include "hle_support.h"
 #include "support.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <thread>
 
-#include "core/heap.h"
+#include "core/memory/heap.h"
 #include "jni/guest_env.h"
-#include "jni/handles.h"
-#include "jni/ids.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/ids.h"
 #include "jni_test_env.h"
 
 namespace {

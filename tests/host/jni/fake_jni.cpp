@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "jni/host_env.h"
+#include "jni/tables/host_env.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <bit>
 
-#include "core/heap.h"
-#include "jni/handles.h"
-#include "jni/ids.h"
+#include "core/memory/heap.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/ids.h"
 #include "jni_test_env.h"
 
 namespace {

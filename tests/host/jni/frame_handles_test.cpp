@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "jni/frame_handles.h"
-#include "jni/frames.h"
-#include "jni/handles.h"
-#include "jni/thread_lists.h"
+#include "jni/tables/frame_handles.h"
+#include "jni/tables/frames.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/thread_lists.h"
 #include "jni_test_env.h"
 
 namespace {

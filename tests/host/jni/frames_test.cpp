@@ -10,12 +10,12 @@
 #include <future>
 #include <thread>
 
-#include "core/heap.h"
-#include "jni/frames.h"
-#include "jni/handles.h"
-#include "jni/host_env.h"
-#include "jni/shadows.h"
-#include "jni/thread_lists.h"
+#include "core/memory/heap.h"
+#include "jni/tables/frames.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/host_env.h"
+#include "jni/tables/shadows.h"
+#include "jni/tables/thread_lists.h"
 #include "jni_test_env.h"
 
 namespace {

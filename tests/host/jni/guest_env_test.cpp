@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "jni/guest_env.h"
 #include "jni/slots.h"
 #include "jni_test_env.h"

@@ -3,8 +3,8 @@
 
 #include <thread>
 
-#include "jni/handles.h"
-#include "jni/thread_lists.h"
+#include "jni/tables/handles.h"
+#include "jni/tables/thread_lists.h"
 #include "jni_test_env.h"
 #include "support.h"
 

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "jni/host_env.h"
+#include "jni/tables/host_env.h"
 #include "jni_test_env.h"
 
 TEST(JniHostEnv, AnAttachedThreadKeepsItsEnvAndIsNotDetachedByTheRuntime) {

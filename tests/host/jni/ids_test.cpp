@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "jni/ids.h"
+#include "jni/tables/ids.h"
 #include "jni_test_env.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <regex>
 #include <sstream>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/loader/loader.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "jni/guest_env.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/heap.h"
+#include "core/memory/heap.h"
 #include "jump_guest.h"
 #include "support.h"
 

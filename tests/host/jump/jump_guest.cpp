@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/boot.h"
-#include "core/call_guest.h"
-#include "core/heap.h"
+#include "runtime/runtime.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
 #include "hle_support.h"
 #include "support.h"
 

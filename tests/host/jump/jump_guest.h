@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "core/loader.h"
+#include "core/loader/loader.h"
 #include "core/types.h"
 
 const Module& jump_test_module();

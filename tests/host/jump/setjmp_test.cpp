@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/heap.h"
+#include "core/memory/heap.h"
 #include "jump_guest.h"
 #include "support.h"
 

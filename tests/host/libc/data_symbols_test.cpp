@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 
-#include "core/call_guest.h"
-#include "core/hle.h"
-#include "core/kuser.h"
-#include "core/args.h"
+#include "core/cpu/call_guest.h"
+#include "core/hle/hle.h"
+#include "core/cpu/kuser.h"
+#include "core/hle/args.h"
 #include "libc/stdio/guest_file.h"
 #include "libc_guest.h"
 

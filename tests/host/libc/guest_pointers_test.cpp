@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/args.h"
-#include "libc/guest_pointers.h"
+#include "core/hle/args.h"
+#include "libc/common/guest_pointers.h"
 #include "support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "core/call_guest.h"
+#include "core/cpu/call_guest.h"
 #include "libc_guest.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/boot.h"
+#include "runtime/runtime.h"
 
 namespace fs = std::filesystem;
 

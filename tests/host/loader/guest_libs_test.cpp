@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "core/hle.h"
+#include "core/hle/hle.h"
 #include "loader_util.h"
 #include "support.h"
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstring>
 
-#include "core/cpu.h"
-#include "core/hle.h"
+#include "core/cpu/cpu.h"
+#include "core/hle/hle.h"
 #include "loader_util.h"
 #include "support.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/hle.h"
+#include "core/hle/hle.h"
 #include "elf_build.h"
 #include "loader_util.h"
 #include "support.h"

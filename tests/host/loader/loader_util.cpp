@@ -12,9 +12,9 @@
 #include <iterator>
 #include <mutex>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/hle.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/hle/hle.h"
 #include "support.h"
 
 Bytes read_bytes(const std::string& path) {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/loader.h"
+#include "core/loader/loader.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

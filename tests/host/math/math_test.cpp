@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/loader.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/loader/loader.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "libc_guest.h"

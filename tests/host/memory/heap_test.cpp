@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "core/guest_space.h"
-#include "core/guest_window.h"
-#include "core/heap.h"
+#include "core/memory/guest_space.h"
+#include "core/memory/guest_window.h"
+#include "core/memory/heap.h"
 #include "support.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <functional>
 
-#include "core/guest_space.h"
-#include "core/guest_window.h"
-#include "core/heap.h"
+#include "core/memory/guest_space.h"
+#include "core/memory/guest_window.h"
+#include "core/memory/heap.h"
 #include "support.h"
 
 namespace {

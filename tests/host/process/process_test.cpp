@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/args.h"
-#include "core/call_guest.h"
-#include "core/guest_syscall.h"
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/hle/args.h"
+#include "core/cpu/call_guest.h"
+#include "core/hle/guest_syscall.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "libc_guest.h"

@@ -3,12 +3,12 @@
 
 #include <thread>
 
-#include "core/boot.h"
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "libc/pthread_guest.h"
+#include "runtime/runtime.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "libc/pthread/pthread_guest.h"
 #include "pthread_support.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/cpu.h"
-#include "core/hle.h"
-#include "libc/pthread_guest.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/cpu.h"
+#include "core/hle/hle.h"
+#include "libc/pthread/pthread_guest.h"
 #include "pthread_support.h"
 #include "watchdog.h"
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/args.h"
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/hle/args.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "libc_guest.h"

@@ -16,10 +16,10 @@
 #include <string>
 #include <thread>
 
-#include "core/args.h"
-#include "core/guest_space.h"
-#include "core/heap.h"
-#include "core/hle.h"
+#include "core/hle/args.h"
+#include "core/memory/guest_space.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "libc/stdio/guest_file.h"

@@ -2,7 +2,7 @@
 // whatever the sign of the host's wchar_t.
 #include <gtest/gtest.h>
 
-#include "libc/wide_compare.h"
+#include "libc/string/wide_compare.h"
 
 TEST(GuestWideCompare, HighCharactersSortAfterLowOnes) {
     const std::uint32_t high[] = {0x41, 0x80000000u, 0};

@@ -11,9 +11,9 @@
 #include <map>
 #include <vector>
 
-#include "core/guest_code.h"
-#include "core/guest_space.h"
-#include "core/loader_internal.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/guest_space.h"
+#include "core/loader/loader_internal.h"
 #include "hle_support.h"
 #include "support.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/guest_code.h"
-#include "core/guest_space.h"
-#include "core/hle.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/guest_space.h"
+#include "core/hle/hle.h"
 #include "support.h"
 
 void test_hle_init() {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/call_guest.h"
-#include "core/hle.h"
-#include "core/args.h"
+#include "core/cpu/call_guest.h"
+#include "core/hle/hle.h"
+#include "core/hle/args.h"
 #include "core/keep_errno.h"
 #include "support.h"
 
@@ -88,6 +88,12 @@ Module* load() {
 }
 
 }  // namespace
+
+// The probe imports of the areas that have them; a test program of another area links
+// without them (libctest's calls of those probes are then never made).
+__attribute__((weak)) void register_signature_imports() {}
+__attribute__((weak)) void register_forward_imports() {}
+__attribute__((weak)) void register_stdio_imports() {}
 
 void harness_errno(Cpu& cpu) {
     set_result(cpu, guest_errno_location());

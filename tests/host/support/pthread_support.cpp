@@ -11,12 +11,12 @@
 
 #include "hle_support.h"
 
-#include "core/boot.h"
-#include "core/call_guest.h"
-#include "core/heap.h"
-#include "core/hle.h"
-#include "core/args.h"
-#include "libc/pthread_guest.h"
+#include "runtime/runtime.h"
+#include "core/cpu/call_guest.h"
+#include "core/memory/heap.h"
+#include "core/hle/hle.h"
+#include "core/hle/args.h"
+#include "libc/pthread/pthread_guest.h"
 
 namespace {
 

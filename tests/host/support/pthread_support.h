@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/loader.h"
+#include "core/loader/loader.h"
 
 struct PthreadTestLibraries {
     Module* cases;

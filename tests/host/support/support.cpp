@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/heap.h"
-#include "core/loader.h"
+#include "core/memory/heap.h"
+#include "core/loader/loader.h"
 
 std::string guest_library_path(const std::string& name) {
     return std::string(RAVIX_GUEST_DIR) + "/lib" + name + "_arm32.so";

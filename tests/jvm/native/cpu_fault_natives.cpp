@@ -6,9 +6,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/call_guest.h"
-#include "core/guest_code.h"
-#include "core/heap.h"
+#include "core/cpu/call_guest.h"
+#include "core/cpu/guest_code.h"
+#include "core/memory/heap.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/boot.h"
-#include "core/call_guest.h"
-#include "core/loader.h"
-#include "jni/frames.h"
+#include "runtime/runtime.h"
+#include "core/cpu/call_guest.h"
+#include "core/loader/loader.h"
+#include "jni/tables/frames.h"
 #include "jni/guest_env.h"
-#include "jni/handles.h"
+#include "jni/tables/handles.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // FPCR: the mode (FZ bit 24, DN bit 25, RMode bits 22-23 ...); FPSR: the sticky flags.
-#include "core/host_fp.h"
+#include "core/cpu/host_fp.h"
 
 HostFpState host_fp_enter() {
     HostFpState s;

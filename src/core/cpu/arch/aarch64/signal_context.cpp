@@ -1,4 +1,4 @@
-#include "core/signal_context.h"
+#include "core/cpu/signal_context.h"
 
 #include <ucontext.h>
 

@@ -1,8 +1,8 @@
 // The host's default floating-point mode in MXCSR.
 #include <xmmintrin.h>
 
-#include "core/arch/x86_64/mxcsr.h"
-#include "core/host_fp.h"
+#include "core/cpu/arch/x86_64/mxcsr.h"
+#include "core/cpu/host_fp.h"
 
 namespace {
 

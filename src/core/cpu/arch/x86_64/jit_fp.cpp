@@ -13,8 +13,8 @@
 
 #include <dynarmic/interface/A32/a32.h>
 
-#include "core/arch/x86_64/mxcsr.h"
-#include "core/jit_fp.h"
+#include "core/cpu/arch/x86_64/mxcsr.h"
+#include "core/cpu/jit_fp.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 //
 // Entry frame (160 bytes): sp+0 x29/x30, sp+16 x0..x7 (xs), sp+80 d0..d7 (ds), sp+144
 // the result pair. Stack arguments start at the stack pointer found on entry (sp+160).
-#include "jni/dynreg_arch.h"
+#include "jni/dynreg/dynreg_arch.h"
 
 const unsigned dynreg_int_arg_regs = 8;
 

@@ -7,7 +7,7 @@
 // Entry frame (rbp-based, 128 bytes below the saved rbp): rsp+0 rdi..r9 (xs[0..5]),
 // rsp+48 xmm0..xmm7 (ds[0..7]), rsp+112 the result pair. Stack arguments start above
 // the return address, at rbp+16, in 8-byte slots.
-#include "jni/dynreg_arch.h"
+#include "jni/dynreg/dynreg_arch.h"
 
 const unsigned dynreg_int_arg_regs = 6;
 
