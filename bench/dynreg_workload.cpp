@@ -18,6 +18,7 @@
 
 // The host build of the workload: the same source, compiled here.
 #include "../tests/guest/dynreg/workload.c"
+#include "runtime/runtime.h"
 
 extern char** environ;
 
@@ -33,7 +34,7 @@ std::uint32_t expected_checksum() {
 GuestAddr guest_workload() {
     static const GuestAddr fn = [] {
         test_heap_init();
-        hle_init();
+        runtime_hle_init();
         Module* m = elf_load(guest_library_path("workload").c_str(), "libworkload.so");
         return m ? module_lookup_symbol(*m, "workload_run") : 0;
     }();

@@ -18,6 +18,7 @@
 #include "core/loader/loader.h"
 #include "ratio_reporter.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Setup {
 Setup& setup() {
     static Setup s = [] {
         test_heap_init();
-        hle_init();
+        runtime_hle_init();
         Setup r{elf_load(guest_library_path("fbench").c_str(), "libfbench.so"), -1, "", 0, 0};
         char name[] = "/tmp/ravix-bench-XXXXXX";
         r.fd = mkstemp(name);

@@ -18,6 +18,7 @@
 #include "offscreen_gl.h"
 #include "ratio_reporter.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ Setup& setup() {
     static Setup s = [] {
         Setup r;
         test_heap_init();
-        hle_init();
+        runtime_hle_init();
         r.module = elf_load(guest_library_path("glesbench").c_str(), "libglesbench.so");
         if (offscreen_gl_make_current(64, 64) != 0)
             r.module = nullptr;

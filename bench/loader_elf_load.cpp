@@ -9,6 +9,7 @@
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const std::string library = std::string(RAVIX_GUEST_DIR) + "/loader/libldbench_a
 void BM_ElfLoadLargeLibrary(benchmark::State& state) {
     static bool ready = [] {
         test_heap_init();
-        hle_init();
+        runtime_hle_init();
         return true;
     }();
     (void)ready;

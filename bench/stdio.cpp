@@ -14,6 +14,7 @@
 #include "libc/stdio/guest_file.h"
 #include "ratio_reporter.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Setup {
 Setup& setup() {
     static Setup s = [] {
         test_heap_init();
-        hle_init();
+        runtime_hle_init();
         Setup r{};
         r.module = elf_load(guest_library_path("cbench").c_str(), "libcbench.so");
         r.buffer = guest_malloc(128);

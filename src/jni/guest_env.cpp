@@ -5,7 +5,6 @@
 
 #include "core/memory/heap.h"
 #include "core/hle/hle.h"
-#include "core/hle/hle_families.h"
 #include "jni/functions/handler_map.h"
 #include "jni/functions/java_vm.h"
 #include "jni/slots.h"
@@ -26,7 +25,6 @@ void fill_handler_map() {
     jni_bind_exceptions(handler_map);
     jni_bind_strings(handler_map);
     jni_bind_vm_queries(handler_map);
-    jni_bind_natives(handler_map);
     jni_bind_throws(handler_map);
     jni_bind_fields(handler_map);
     jni_bind_arrays(handler_map);
@@ -48,8 +46,9 @@ GuestAddr make_cell(GuestAddr table) {
 
 }  // namespace
 
-void jni_init() {
+void jni_init(HleHandler register_natives) {
     fill_handler_map();
+    handler_map["RegisterNatives"] = register_natives;
 
     const GuestAddr env_table = guest_malloc(4 * jni_env_slot_count);
     for (std::size_t n = 0; n < jni_env_slot_count; ++n) {

@@ -3,8 +3,9 @@
 #pragma once
 #include "core/types.h"
 
-// Builds the guest JNIEnv and JavaVM and their thunks (once, from hle_init).
-void jni_init();
+// Builds the guest JNIEnv and JavaVM and their thunks (once, from hle_init), with the
+// handler of RegisterNatives that the layer above hands down (dynreg's).
+void jni_init(HleHandler register_natives);
 // The guest JNIEnv* (the address of the env cell); 0 before jni_init.
 GuestAddr jni_guest_env();
 // The guest JavaVM* (the address of the vm cell); 0 before jni_init.

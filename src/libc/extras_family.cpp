@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/hle/hle.h"
-#include "core/hle/hle_families.h"
+#include "libc/libc.h"
 #include "core/cpu/kuser.h"
 #include "core/hle/args.h"
 #include "libc/jump/atomic_helpers.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/hle/hle.h"
-#include "core/hle/hle_families.h"
+#include "libc/libc.h"
 #include "core/log.h"
 #include "libc/string/ctype_tables.h"
 #include "libc/common/data_blocks.h"

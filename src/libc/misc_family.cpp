@@ -1,6 +1,6 @@
 // The misc family: the case-mapping tables and its handler sets.
 #include "core/hle/hle.h"
-#include "core/hle/hle_families.h"
+#include "libc/libc.h"
 #include "libc/string/ctype_tables.h"
 #include "libc/common/data_blocks.h"
 #include "libc/handler_sets.h"

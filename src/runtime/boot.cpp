@@ -1,21 +1,20 @@
+// ravix_start, libravix's JNI_OnLoad and the boot sequence.
 #include "runtime/runtime.h"
 
 #include <dlfcn.h>
 
-#include <atomic>
 #include <cstring>
 #include <mutex>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
-#include "core/hle/hle.h"
 #include "core/loader/loader.h"
 #include "core/log.h"
-#include "libc/pthread/pthread_guest.h"
-#include "jni/tables/class_loader.h"
+#include "core/memory/heap.h"
 #include "jni/dynreg/dynreg.h"
 #include "jni/guest_env.h"
+#include "jni/tables/class_loader.h"
 #include "jni/tables/host_env.h"
+#include "libc/pthread/pthread_guest.h"
 
 namespace {
 
@@ -23,7 +22,6 @@ constexpr jint ravix_jni_version = 0x00010006;
 
 bool boot_in_progress = false;
 bool booted = false;
-std::atomic<std::uint32_t> guest_thread_ids{1000};
 
 // The classes whose class loader the runtime keeps for class look-ups, in probe order.
 constexpr const char* probe_classes[] = {"plxfix/Fix", "org/fmod/FMODAudioDevice", "com/vendrel/common/BaseActivity"};
@@ -68,15 +66,7 @@ void run_guest_jni_onload(const std::vector<Module*>& modules) {
     }
 }
 
-void attach_this_thread() {
-    if (!guest_thread_mark())
-        return;
-    guest_thread_setup(guest_thread_ids.fetch_add(1, std::memory_order_seq_cst));
-}
-
 }  // namespace
-
-void guest_thread_attach() { attach_this_thread(); }
 
 bool runtime_boot(const std::string& native_dir, JavaVM* vm) {
     if (booted)
@@ -85,8 +75,8 @@ bool runtime_boot(const std::string& native_dir, JavaVM* vm) {
         return false;
     jni_set_vm(vm);
     capture_class_loader(jni_host_env());
-    hle_init();
-    attach_this_thread();
+    runtime_hle_init();
+    guest_thread_attach();
 
     const std::vector<LibraryEntry> order = discover(native_dir);
     if (order.empty()) {

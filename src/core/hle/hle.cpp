@@ -1,4 +1,4 @@
-// HLE name registries, the thunk table and page, and the start-up of all families.
+// HLE name registries, the thunk table and page, and the start-up of the families.
 #include "core/hle/hle.h"
 
 #include <cstdio>
@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include "core/memory/guest_space.h"
-#include "core/hle/hle_families.h"
 #include "core/hle/hle_table.h"
 #include "core/log.h"
 
@@ -143,7 +142,7 @@ bool hle_dump_registries(const char* path) {
     return true;
 }
 
-void hle_init() {
+void hle_init(std::span<const HleFamily> families) {
     {
         std::lock_guard<std::mutex> lock(thunk_mutex);
         if (thunk_page != 0)
@@ -157,16 +156,12 @@ void hle_init() {
     }
     hle_set_trace(std::getenv("RAVIX_TRACE") != nullptr);
 
-    hle_register_libc();
-    hle_register_stdio();
-    hle_register_pthread();
-    hle_register_gles();
-    hle_register_dl();
-    hle_register_misc();
-
-    hle_run_keeping_existing(hle_register_extras);
-
-    jni_init();
+    for (const HleFamily& family : families) {
+        if (family.keep_existing)
+            hle_run_keeping_existing(family.register_family);
+        else
+            family.register_family();
+    }
 
     if (const char* path = std::getenv("RAVIX_DUMP_HLE"))
         hle_dump_registries(path);

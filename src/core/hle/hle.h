@@ -6,6 +6,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "core/types.h"
 
@@ -45,9 +46,14 @@ GuestAddr hle_make_thunk(const char* name, HleHandler handler);
 void hle_dispatch_svc(Cpu& cpu, std::uint32_t number);
 // The calling thread's guest errno word, made on first use (fatal without guest heap).
 GuestAddr guest_errno_location();
-// Makes the thunk page and runs every registration family, once, from the boot; later
-// calls do nothing.
-void hle_init();
+// A handler family's registration point; keep_existing runs it in keep-existing mode.
+struct HleFamily {
+    void (*register_family)();
+    bool keep_existing = false;
+};
+// Makes the thunk page and runs the registration families in the order given, once;
+// later calls do nothing.
+void hle_init(std::span<const HleFamily> families);
 // Logs the PROF report under label (profiling only).
 void hle_prof_report(const char* label);
 // True when RAVIX_PROFILE was present when the library was loaded.

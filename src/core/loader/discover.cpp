@@ -1,10 +1,10 @@
+// Library discovery: the guest libraries of the native-library directory in load order.
 #include <dirent.h>
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
-#include "runtime/runtime.h"
 #include "core/loader/loader.h"
 
 namespace {

@@ -49,6 +49,12 @@ void module_for_each_export(const std::function<void(const char*, GuestAddr)>& f
 bool elf_hook(Module& module, const char* symbol, const char* handler);
 // Runs the module's init_array through call_guest_interp and writes its reports.
 void module_run_initializers(Module& module);
+struct LibraryEntry {
+    std::string file_name;     // e.g. libgame_arm32.so
+    std::string library_name;  // e.g. libgame.so
+};
+// The guest libraries of the directory, each after the libraries it needs.
+std::vector<LibraryEntry> discover(const std::string& native_dir);
 // DT_NEEDED names of the file in dynamic-section order; empty when unreadable/malformed.
 std::vector<std::string> elf_read_needed(const char* path);
 // All loaded modules in load order.

@@ -3,15 +3,15 @@
 // its result by the method's return letter.
 #include <array>
 
-#include "runtime/runtime.h"
 #include "core/cpu/call_guest.h"
 #include "core/log.h"
 #include "jni/dynreg/dynreg.h"
 #include "jni/dynreg/dynreg_arch.h"
+#include "jni/guest_env.h"
 #include "jni/tables/frame_handles.h"
 #include "jni/tables/frames.h"
-#include "jni/guest_env.h"
 #include "jni/tables/handles.h"
+#include "libc/pthread/pthread_guest.h"
 
 namespace {
 

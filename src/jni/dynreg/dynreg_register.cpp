@@ -13,7 +13,6 @@
 #include "jni/tables/class_loader.h"
 #include "jni/dynreg/dynreg.h"
 #include "jni/dynreg/dynreg_names.h"
-#include "jni/functions/handler_map.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/host_env.h"
 #include "core/hle/args.h"
@@ -238,8 +237,4 @@ void dynreg_guest_register_natives(Cpu& cpu) {
     }
     log_info("JNI RegisterNatives from guest: %u methods", count);
     set_result(cpu, static_cast<std::uint32_t>(result));
-}
-
-void jni_bind_natives(JniHandlerMap& map) {
-    map["RegisterNatives"] = dynreg_guest_register_natives;
 }

@@ -23,8 +23,6 @@ void jni_bind_exceptions(JniHandlerMap& map);
 void jni_bind_strings(JniHandlerMap& map);
 // GetVersion, GetJavaVM, UnregisterNatives.
 void jni_bind_vm_queries(JniHandlerMap& map);
-// RegisterNatives (dynreg).
-void jni_bind_natives(JniHandlerMap& map);
 // Throw and ThrowNew: forwarded, the exception left pending for the guest or the Java
 // caller of a native method.
 void jni_bind_throws(JniHandlerMap& map);

@@ -1,5 +1,5 @@
 // The dl family: dynamic linker, unwinder look-up, zlib and sockets; its extras.
-#include "core/hle/hle_families.h"
+#include "libc/libc.h"
 #include "libc/dl/dl_sets.h"
 #include "libc/handler_sets.h"
 

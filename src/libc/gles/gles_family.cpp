@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "core/hle/hle.h"
-#include "core/hle/hle_families.h"
+#include "libc/libc.h"
 #include "core/hle/hle_forward.h"
 #include "libc/gles/gles_handlers.h"
 

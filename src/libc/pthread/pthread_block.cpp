@@ -1,4 +1,5 @@
 // The GuestThreadBlock and the per-thread guest id.
+#include <atomic>
 #include <cstring>
 
 #include "core/cpu/call_guest.h"
@@ -13,6 +14,8 @@ namespace {
 thread_local std::uint32_t thread_id = 0;
 thread_local GuestAddr thread_block = 0;
 thread_local bool guest_thread_flag = false;
+// Ids of the threads the runtime attaches: the boot thread first, then Java threads.
+std::atomic<std::uint32_t> attached_thread_ids{1000};
 
 }  // namespace
 
@@ -38,6 +41,11 @@ bool guest_thread_mark() {
         return false;
     guest_thread_flag = true;
     return true;
+}
+
+void guest_thread_attach() {
+    if (guest_thread_mark())
+        guest_thread_setup(attached_thread_ids.fetch_add(1, std::memory_order_seq_cst));
 }
 
 std::uint32_t guest_thread_self() {

@@ -1,7 +1,7 @@
 // Registration of the pthread handlers: the pthread family, and the parts of the misc
 // and extras families. One unit, so that whatever links one of them links all three.
 #include "core/hle/hle.h"
-#include "core/hle/hle_families.h"
+#include "libc/libc.h"
 #include "libc/pthread/pthread_guest.h"
 #include "libc/pthread/pthread_internal.h"
 

@@ -21,8 +21,11 @@ GuestAddr guest_thread_block();
 // Sets the calling thread's guest-thread flag; true when it was clear before. The flag
 // stays set for the life of the thread.
 bool guest_thread_mark();
+// Makes the calling host thread a guest thread unless it already is one, with the next
+// id of the threads the runtime attaches (the boot thread 1000, then each Java thread).
+void guest_thread_attach();
 
-// (The pthread family itself registers through hle_register_pthread, core/hle_families.h.)
+// (The pthread family itself registers through hle_register_pthread, libc/libc.h.)
 // The misc family's part: the six condition-variable handlers and pthread_equal.
 void register_pthread_misc_handlers();
 // The extras family's part: pthread_getattr_np.

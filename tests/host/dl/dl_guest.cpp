@@ -11,6 +11,7 @@
 #include "core/memory/heap.h"
 #include "core/hle/hle.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ const DlTestLibraries& dl_test_libraries() {
         test_heap_init();
         hle_register("dl_registered", h_dl_registered);
         hle_register("__errno", h_errno);
-        hle_init();
+        runtime_hle_init();
         Module* test = load("dltest");
         return DlTestLibraries{test, load("dlpeer")};
     }();

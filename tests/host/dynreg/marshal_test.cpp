@@ -13,6 +13,7 @@
 #include "jni/tables/frames.h"
 #include "jni/tables/handles.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ JNIEnv fake_env{&fake_functions};
 const Module& natives() {
     static Module* m = [] {
         test_heap_init();
-        hle_init();
+        runtime_hle_init();
         Module* loaded = elf_load(guest_library_path("dynreg").c_str(), "libdynreg.so");
         if (!loaded)
             std::abort();

@@ -14,12 +14,13 @@
 #include "core/loader/loader.h"
 #include "offscreen_gl.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 namespace {
 
 Module* load() {
     test_heap_init();
-    hle_init();
+    runtime_hle_init();
     return elf_load(guest_library_path("glestest").c_str(), "libglestest.so");
 }
 

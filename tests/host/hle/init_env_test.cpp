@@ -20,6 +20,7 @@
 #include "core/hle/hle.h"
 #include "hle_support.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 extern char** environ;
 
@@ -38,7 +39,7 @@ void traced_handler(Cpu&) {}
 // The fresh process: the first hle_init of the process, then what it left behind.
 void fresh_process() {
     test_heap_init();
-    hle_init();
+    runtime_hle_init();
     std::fprintf(stderr, "profiling=%d\n", hle_profiling() ? 1 : 0);
     const GuestAddr thunk = hle_thunk("hle_env_traced", traced_handler);
     const std::uint32_t args[4] = {0x11, 0x22, 0x33, 0x44};

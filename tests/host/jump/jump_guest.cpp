@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/runtime.h"
+#include "libc/pthread/pthread_guest.h"
 #include "core/cpu/call_guest.h"
 #include "core/memory/heap.h"
 #include "hle_support.h"

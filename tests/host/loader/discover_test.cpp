@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/runtime.h"
+#include "core/loader/loader.h"
 
 namespace fs = std::filesystem;
 

@@ -16,6 +16,7 @@
 #include "core/cpu/cpu.h"
 #include "core/hle/hle.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 Bytes read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,7 +85,7 @@ void loader_test_init() {
     static std::once_flag once;
     std::call_once(once, [] {
         test_heap_init();
-        hle_init();
+        runtime_hle_init();
         if (hle_resolve("malloc") == 0)
             hle_register("malloc", test_malloc);
     });

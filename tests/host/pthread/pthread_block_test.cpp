@@ -3,7 +3,6 @@
 
 #include <thread>
 
-#include "runtime/runtime.h"
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
 #include "core/memory/heap.h"

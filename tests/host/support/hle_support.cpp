@@ -11,12 +11,13 @@
 #include "core/memory/guest_space.h"
 #include "core/hle/hle.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 void test_hle_init() {
     static std::once_flag once;
     std::call_once(once, [] {
         test_heap_init();
-        hle_init();
+        runtime_hle_init();
     });
 }
 

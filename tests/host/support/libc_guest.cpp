@@ -14,6 +14,7 @@
 #include "core/hle/args.h"
 #include "core/keep_errno.h"
 #include "support.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ Module* load() {
     register_signature_imports();
     register_forward_imports();
     register_stdio_imports();
-    hle_init();
+    runtime_hle_init();
     return elf_load(guest_library_path("ctest").c_str(), "libctest.so");
 }
 

@@ -11,7 +11,6 @@
 
 #include "hle_support.h"
 
-#include "runtime/runtime.h"
 #include "core/cpu/call_guest.h"
 #include "core/memory/heap.h"
 #include "core/hle/hle.h"

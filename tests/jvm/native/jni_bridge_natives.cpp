@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/runtime.h"
+#include "libc/pthread/pthread_guest.h"
 #include "core/cpu/call_guest.h"
 #include "core/loader/loader.h"
 #include "jni/tables/frames.h"
