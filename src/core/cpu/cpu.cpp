@@ -9,15 +9,14 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cp15.h"
+#include "core/cpu/cpu_hooks.h"
 #include "core/cpu/fault_handler.h"
 #include "core/memory/guest_access.h"
 #include "core/cpu/guest_code.h"
 #include "core/memory/guest_window.h"
-#include "core/hle/hle.h"
 #include "core/cpu/jit_counters.h"
 #include "core/cpu/jit_fp.h"
 #include "core/cpu/kuser.h"
-#include "core/loader/loader.h"
 #include "core/log.h"
 
 namespace {
@@ -168,7 +167,7 @@ std::optional<std::uint32_t> Cpu::MemoryReadCode(Dynarmic::A32::VAddr vaddr) {
         return kuser_code_word(vaddr);
     if (is_null_address(vaddr)) [[unlikely]]
         guest_bad_access(*this, "exec", vaddr);
-    switch (hle_thunk_fetch(vaddr)) {
+    switch (cpu_thunk_fetch(vaddr)) {
     case ThunkFetch::thunk: return load<std::uint32_t>(vaddr);
     case ThunkFetch::no_thunk: return std::nullopt;
     case ThunkFetch::outside: break;
@@ -243,7 +242,7 @@ void Cpu::CallSVC(std::uint32_t swi) {
         fpscr_seen = jit_resume_guest_fp(*jit);
         return;
     }
-    hle_dispatch_svc(*this, swi);
+    cpu_dispatch_svc(*this, swi);
     jit_resume_guest_fp(*jit);
 }
 
@@ -264,10 +263,11 @@ void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exce
 
 void guest_exception(Cpu& cpu, GuestAddr pc, unsigned number) {
     cpu.r(15) = pc;
-    const Module* m = module_by_address(pc);
+    GuestImage image;
+    const bool in_image = guest_image_at(pc, image);
     dump_cpu_state(cpu);
-    log_fatal("guest exception %d at pc=%08x (%s+%x) lr=%08x", static_cast<int>(number), pc, m ? m->name.c_str() : "?",
-              m ? pc - m->bias : 0, cpu.r(14));
+    log_fatal("guest exception %d at pc=%08x (%s+%x) lr=%08x", static_cast<int>(number), pc, in_image ? image.name : "?",
+              in_image ? pc - image.bias : 0, cpu.r(14));
 }
 
 void Cpu::InstructionSynchronizationBarrierRaised() {}

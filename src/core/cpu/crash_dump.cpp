@@ -7,8 +7,8 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
+#include "core/cpu/cpu_hooks.h"
 #include "core/memory/guest_stack.h"
-#include "core/loader/loader.h"
 #include "core/log.h"
 
 namespace {
@@ -24,8 +24,8 @@ T peek(GuestAddr a) {
 }
 
 void address_line(const char* label, GuestAddr value) {
-    if (const Module* m = module_by_address(value))
-        log_info("  %s %08x  %s+0x%x", label, value, m->name.c_str(), value - m->bias);
+    if (GuestImage image; guest_image_at(value, image))
+        log_info("  %s %08x  %s+0x%x", label, value, image.name, value - image.bias);
     else
         log_info("  %s %08x", label, value);
 }
@@ -40,10 +40,10 @@ bool page_readable(GuestAddr page) {
 
 // W is a return address: inside a module, not at its very start, and right after a call.
 bool is_return_address(GuestAddr w) {
-    const Module* m = module_by_address(w);
+    GuestImage image;
     // The image starts at base (bias plus its lowest page); the 4 bytes before the word
     // are read, so they must lie inside it.
-    if (!m || (w & ~1u) < m->base + 4)
+    if (!guest_image_at(w, image) || (w & ~1u) < image.base + 4)
         return false;
     if (w & 1) {
         const GuestAddr v = w & ~1u;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/cpu/cpu.h"
+#include "core/memory/guest_pointer.h"
 #include "core/types.h"
 
 // Argument word i.
@@ -47,10 +48,6 @@ template <typename T = void>
 inline T* guest_ptr(GuestAddr a) {
     return reinterpret_cast<T*>(static_cast<std::uintptr_t>(a));
 }
-
-// The one check for host pointers handed to the guest: below 2^32 they pass, otherwise
-// the process stops with "host pointer %p escaped to guest".
-GuestAddr to_guest_pointer(const void* p);
 
 // Reads the argument words of one call in parameter order: each 32-bit value takes the
 // next word, each 64-bit value or double first skips to an even word.

@@ -153,6 +153,7 @@ void hle_init(std::span<const HleFamily> families) {
         for (GuestAddr a = thunk_page; a < thunk_page + hle_thunk_page_size; a += 4)
             write_guest_word(a, thunk_udf_word);
         fetch_page.store(thunk_page, std::memory_order_release);
+        cpu_install_hle({hle_dispatch_svc, hle_thunk_fetch});
     }
     hle_set_trace(std::getenv("RAVIX_TRACE") != nullptr);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/cpu/cpu_hooks.h"
 #include "core/types.h"
 
 constexpr std::uint32_t hle_max_thunks = 8192;
@@ -61,9 +62,8 @@ bool hle_profiling();
 
 // Guest address of the thunk page, 0 before hle_init.
 GuestAddr hle_thunk_page();
-// What a code fetch at address finds in the thunk page: not the page, a thunk that was
-// given out (its two words), or a place that holds no thunk. Lock-free.
-enum class ThunkFetch { outside, thunk, no_thunk };
+// What a code fetch at address finds in the thunk page (ThunkFetch, cpu_hooks.h).
+// Lock-free.
 ThunkFetch hle_thunk_fetch(GuestAddr address);
 // Number of thunk table entries, the unused entry 0 included (thunks are 1..count-1).
 std::uint32_t hle_thunk_count();

@@ -17,7 +17,6 @@
 #include "core/hle/hle.h"
 #include "core/hle/hle_table.h"
 #include "core/cpu/jit_counters.h"
-#include "core/loader/loader.h"
 #include "core/log.h"
 
 namespace {
@@ -68,8 +67,8 @@ void raw_syscall(Cpu& cpu) {
 
 [[noreturn]] void unimplemented(Cpu& cpu, const ThunkEntry& e) {
     const GuestAddr lr = cpu.r(14);
-    if (const Module* m = module_by_address(lr))
-        log_fatal("call to unimplemented %s from %s+%x", e.name, m->name.c_str(), lr - m->bias);
+    if (GuestImage image; guest_image_at(lr, image))
+        log_fatal("call to unimplemented %s from %s+%x", e.name, image.name, lr - image.bias);
     log_fatal("call to unimplemented %s from %s+%x", e.name, "?", lr);
 }
 

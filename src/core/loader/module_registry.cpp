@@ -2,6 +2,7 @@
 // thread; read without a lock afterwards.
 #include <cstring>
 
+#include "core/cpu/cpu_hooks.h"
 #include "core/loader/elf_file.h"
 #include "core/loader/loader_internal.h"
 
@@ -17,9 +18,21 @@ const std::uint8_t* symbol_at(const Module& m, std::uint32_t index) {
     return guest_bytes(m.symtab + index * elf::sym_size);
 }
 
+// The look-up the Cpu's crash dump and fault lines name images by.
+bool image_at(GuestAddr address, GuestImage& image) {
+    const Module* m = module_by_address(address);
+    if (!m)
+        return false;
+    image = {m->name.c_str(), m->bias, m->base, m->span};
+    return true;
+}
+
 }  // namespace
 
-void module_register(Module* module) { registry().push_back(module); }
+void module_register(Module* module) {
+    registry().push_back(module);
+    cpu_install_image_lookup(image_at);
+}
 
 const std::vector<Module*>& module_list() { return registry(); }
 

@@ -1,7 +1,8 @@
 // The one check for host pointers handed to the guest.
+#include "core/memory/guest_pointer.h"
+
 #include <cstdint>
 
-#include "core/hle/args.h"
 #include "core/log.h"
 
 GuestAddr to_guest_pointer(const void* p) {
