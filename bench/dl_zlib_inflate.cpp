@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/loader/loader.h"
 #include "hle_support.h"
 #include "ratio_reporter.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
 #include "ratio_reporter.h"

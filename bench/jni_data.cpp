@@ -9,7 +9,7 @@
 
 #include "bench_jvm.h"
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/loader/loader.h"
 #include "jni/guest_env.h"
 #include "jni/tables/handles.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "jni/functions/handler_map.h"
 #include "jni/functions/java_vm.h"

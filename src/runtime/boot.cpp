@@ -9,7 +9,7 @@
 #include "core/cpu/call_guest.h"
 #include "core/loader/loader.h"
 #include "core/log.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "jni/dynreg/dynreg.h"
 #include "jni/guest_env.h"
 #include "jni/tables/class_loader.h"

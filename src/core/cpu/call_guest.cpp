@@ -7,7 +7,7 @@
 #include "core/cpu/cpu.h"
 #include "core/cpu/fault_handler.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/memory/guest_stack.h"
 #include "core/cpu/jit_counters.h"
 #include "core/cpu/jit_fp.h"

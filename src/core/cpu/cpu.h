@@ -1,3 +1,18 @@
+// cpu: guest code on the dynarmic JIT. Owns the Cpu (one JIT instance per thread and
+// nesting level, its callbacks and configuration), the coprocessors, host-to-guest calls
+// and the return trap, the guest TLS register, the kernel helper page, the ranges guest
+// code may be fetched from, the null-page rule, the fault handler and the crash dump, and
+// the floating-point modes around translated code (arch/<arch>).
+//
+// Uses memory and the core basics. The HLE layer and the loader hand it their parts
+// through cpu_hooks.h; it names neither.
+//
+// Public: this header (the Cpu, guest registers, null accesses and guest exceptions),
+// call_guest.h (host-to-guest calls, the thread's Cpu chain, TLS, crash dump),
+// cpu_hooks.h (what the layers above install), guest_code.h (guest code ranges),
+// kuser.h (the helper page), host_fp.h (the host's FP mode for handlers),
+// jit_counters.h (profile counters), fault_handler.h (faults inside handlers).
+//
 // Cpu: binds one host thread, at one nesting level of host-to-guest calls, to one
 // dynarmic A32 JIT instance. Every HLE handler receives the calling thread's Cpu.
 #pragma once

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle_table.h"
 #include "core/log.h"
 

@@ -1,3 +1,15 @@
+// hle: how guest code reaches host handlers. Owns the name registries of handlers and
+// data symbols, the thunk table and page, the SVC dispatcher with the guest errno word,
+// the call trace and the profile report, the raw guest system calls, and what every
+// handler is written with: the argument reader, the typed forwarding adapter and the
+// fixed answers.
+//
+// Uses cpu, memory and the core basics; hle_init hands the dispatcher down to the Cpu.
+// The handler families are registered from above (hle_init's family table).
+//
+// Public: this header (registry, thunks, dispatch, errno, profiling), args.h (argument
+// words and results), hle_forward.h (forward<fn>), fixed_answers.h, guest_syscall.h.
+//
 // HLE registry, thunks, SVC dispatch, guest errno and profiling.
 //
 // Guest code reaches handlers through thunks: 8-byte ARM stubs (SVC #n; BX LR) in one

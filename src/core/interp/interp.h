@@ -1,6 +1,12 @@
-// The initializer interpreter: library initializers (ARM state) run on an A32
+// interp: the initializer interpreter. Library initializers (ARM state) run on an A32
 // interpreter of the runtime's own, which hands to the JIT what it does not execute
 // itself; hot calls and loops, Thumb code and nested calls run on the JIT.
+//
+// Uses hle (SVC dispatch, the thunk page), cpu (the thread's root Cpu and its JIT),
+// memory and the core basics.
+//
+// Public: this header. (interp_exec.h, interp_ops.h and interp_alu.h are the executor's
+// own.)
 #pragma once
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 
 #include "core/loader/elf_file.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/log.h"
 #include "core/loader/loader_internal.h"
 

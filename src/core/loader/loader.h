@@ -1,4 +1,12 @@
-// ELF loader and linker: modules, symbol look-ups, hooks, initializers.
+// loader: the guest libraries. Owns library discovery in the native-library directory
+// (with the DT_NEEDED order), the ELF checks, loading, relocation and linking of
+// images, hooks, the initializer runs and their reports, and the module registry with
+// its look-ups (handed down to the Cpu for crash dumps).
+//
+// Uses interp (initializers), hle (imports resolve to handlers and thunks), cpu, memory
+// and the core basics.
+//
+// Public: this header. (loader_internal.h and elf_file.h are the loader's own.)
 #pragma once
 #include <cstdint>
 #include <functional>

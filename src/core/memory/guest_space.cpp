@@ -1,9 +1,8 @@
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 
 #include <mutex>
 
 #include "core/memory/guest_window.h"
-#include "core/memory/heap.h"
 #include "core/keep_errno.h"
 #include "core/log.h"
 

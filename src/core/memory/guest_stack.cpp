@@ -6,7 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/memory/guest_window.h"
 #include "core/log.h"
 

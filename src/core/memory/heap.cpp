@@ -1,4 +1,4 @@
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 
 #include <tlsf.h>
 
@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory/guest_space.h"
 #include "core/log.h"
 
 namespace {

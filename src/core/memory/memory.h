@@ -1,4 +1,13 @@
-// The guest heap: TLSF pools in guest memory, one mutex shared with the page allocator.
+// memory: the guest's memory in the low 4 GB of the process. Owns the guest window (one
+// memory file seen at the guest address and through the JIT's alias view), the guest
+// address space and its page allocator, the guest heap (TLSF pools, src/tlsf), guest
+// stacks with their guard pages, and the check of host pointers handed to the guest.
+//
+// Uses only the core basics (types, log, errno keeping) and tlsf.
+//
+// Public: this header (pages and the heap), guest_window.h (the two views),
+// guest_stack.h (stacks), guest_access.h (typed access through the alias view, for the
+// cpu and the interpreter), guest_pointer.h (to_guest_pointer).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +16,20 @@
 #include <vector>
 
 #include "core/types.h"
+
+// Guest address space [0x10000000, 0xF0000000) and the page allocator.
+
+// Lowest and highest (exclusive) address that reservations may use.
+constexpr GuestAddr guest_space_start = 0x10000000;
+constexpr GuestAddr guest_space_end = 0xF0000000;
+
+// Reserves len bytes of zero-filled guest memory, probing from the cursor; 0 when none.
+// Callers hold guest_space_mutex(), except the heap's start-up during the boot.
+GuestAddr guest_space_reserve(std::uint32_t len);
+// Fresh zero-filled pages (size rounded up to 4096); exhaustion is fatal.
+GuestAddr guest_alloc_pages(std::uint32_t size);
+
+// The guest heap: TLSF pools in guest memory, one mutex shared with the page allocator.
 
 // The space and heap mutex (not recursive).
 std::mutex& guest_space_mutex();

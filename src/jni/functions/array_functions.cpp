@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "jni/functions/guest_refs.h"
 #include "jni/functions/handler_map.h"
 #include "jni/tables/handles.h"

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/cpu/host_fp.h"
 #include "jni/functions/guest_refs.h"
 #include "jni/functions/handler_map.h"

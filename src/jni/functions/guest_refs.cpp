@@ -1,7 +1,7 @@
 #include "jni/functions/guest_refs.h"
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/cpu/host_fp.h"
 #include "core/log.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle_forward.h"
 #include "jni/functions/guest_refs.h"
 #include "jni/functions/handler_map.h"

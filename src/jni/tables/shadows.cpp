@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/thread_lists.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/log.h"
 #include "core/hle/args.h"
 #include "core/keep_errno.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/log.h"
 #include "core/hle/args.h"
 

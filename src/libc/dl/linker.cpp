@@ -10,7 +10,7 @@
 
 #include "core/hle/args.h"
 #include "core/hle/fixed_answers.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
 #include "core/log.h"

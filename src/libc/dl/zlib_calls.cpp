@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/hle/hle_forward.h"
 #include "libc/dl/dl_sets.h"

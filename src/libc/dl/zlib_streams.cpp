@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "libc/dl/dl_sets.h"
 #include "libc/dl/guest_zstream.h"

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/keep_errno.h"
 #include "libc/files/file_handlers.h"
 

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/keep_errno.h"
 #include "libc/files/file_handlers.h"
 

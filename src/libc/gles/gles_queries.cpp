@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "libc/gles/gles_handlers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/log.h"
 #include "libc/handler_sets.h"

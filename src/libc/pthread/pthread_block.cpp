@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/log.h"
 #include "libc/pthread/pthread_guest.h"

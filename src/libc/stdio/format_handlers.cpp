@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/log.h"
 #include "libc/stdio/guest_file.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "libc/common/data_blocks.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/hle/args.h"
 #include "libc/common/data_blocks.h"

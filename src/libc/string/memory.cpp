@@ -7,7 +7,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/hle/args.h"
 #include "libc/string/wide_compare.h"

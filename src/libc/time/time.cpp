@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/hle/hle_forward.h"
 #include "libc/common/c_locale.h"

@@ -13,7 +13,7 @@
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cp15.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/cpu/kuser.h"
 #include "cpu_guest_code.h"

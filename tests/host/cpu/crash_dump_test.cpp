@@ -12,9 +12,8 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/memory/guest_stack.h"
-#include "core/memory/heap.h"
 #include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "support.h"

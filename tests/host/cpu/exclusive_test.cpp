@@ -9,7 +9,7 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "support.h"
 

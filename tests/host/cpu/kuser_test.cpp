@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/cpu/kuser.h"
 #include "cpu_guest_code.h"
 #include "support.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "dl_guest.h"

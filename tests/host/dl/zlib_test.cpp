@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "dl_guest.h"
 #include "libc/dl/guest_zstream.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "files_guest.h"
 #include "libc/common/cpuinfo.h"
 #include "libc/common/open_flags.h"

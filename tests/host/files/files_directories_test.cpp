@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/args.h"
 #include "files_guest.h"
 

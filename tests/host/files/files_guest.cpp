@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "libc_guest.h"
 #include "support.h"
 

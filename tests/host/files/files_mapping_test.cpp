@@ -18,9 +18,8 @@
 #include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/memory/guest_window.h"
-#include "core/memory/heap.h"
 #include "files_guest.h"
 #include "hle_support.h"
 

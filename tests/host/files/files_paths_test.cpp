@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "files_guest.h"
 #include "hle_support.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "gles_guest.h"
 
 namespace {

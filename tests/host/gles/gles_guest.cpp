@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
 #include "offscreen_gl.h"

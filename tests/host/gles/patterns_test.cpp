@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "gles_guest.h"
 #include "offscreen_gl.h"

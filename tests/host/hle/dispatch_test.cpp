@@ -11,8 +11,7 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/guest_space.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader_internal.h"
 #include "cpu_guest_code.h"

@@ -11,7 +11,7 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/interp/interp.h"
 #include "core/loader/loader.h"

@@ -12,7 +12,7 @@
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/interp/interp.h"
 #include "core/interp/interp_exec.h"
 #include "hle_support.h"

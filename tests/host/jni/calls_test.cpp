@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "jni/guest_env.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/ids.h"

@@ -5,7 +5,7 @@
 
 #include <bit>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/ids.h"
 #include "jni_test_env.h"

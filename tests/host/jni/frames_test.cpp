@@ -10,7 +10,7 @@
 #include <future>
 #include <thread>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "jni/tables/frames.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/host_env.h"

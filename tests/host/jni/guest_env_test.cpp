@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "jni/guest_env.h"
 #include "jni/slots.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/loader/loader.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "jump_guest.h"
 #include "support.h"
 

@@ -7,7 +7,7 @@
 
 #include "libc/pthread/pthread_guest.h"
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "hle_support.h"
 #include "support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "jump_guest.h"
 #include "support.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "jump_guest.h"
 #include "support.h"
 

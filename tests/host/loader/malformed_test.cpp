@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "loader_util.h"
 #include "support.h"
 

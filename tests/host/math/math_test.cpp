@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
 #include "cpu_guest_code.h"

@@ -8,9 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/memory/guest_window.h"
-#include "core/memory/heap.h"
 #include "support.h"
 
 namespace {

@@ -10,9 +10,8 @@
 #include <cstring>
 #include <functional>
 
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/memory/guest_window.h"
-#include "core/memory/heap.h"
 #include "support.h"
 
 namespace {

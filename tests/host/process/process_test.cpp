@@ -15,7 +15,7 @@
 #include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
 #include "core/hle/guest_syscall.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/hle/args.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"

@@ -17,8 +17,7 @@
 #include <thread>
 
 #include "core/hle/args.h"
-#include "core/memory/guest_space.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/cpu/guest_code.h"
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/loader/loader_internal.h"
 #include "hle_support.h"
 #include "support.h"

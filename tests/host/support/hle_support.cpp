@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "core/cpu/guest_code.h"
-#include "core/memory/guest_space.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "support.h"
 #include "runtime/runtime.h"

@@ -12,7 +12,7 @@
 #include "hle_support.h"
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/hle/args.h"
 #include "libc/pthread/pthread_guest.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 #include "core/loader/loader.h"
 
 std::string guest_library_path(const std::string& name) {

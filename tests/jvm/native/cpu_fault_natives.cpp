@@ -8,7 +8,7 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/heap.h"
+#include "core/memory/memory.h"
 
 namespace {
 
