@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "jni/tables/stable_table.h"
 
 constinit thread_local JniFrameSlab jni_frame_slab;
 
@@ -18,18 +19,15 @@ constexpr std::uint32_t chunk_entries = slab_entries * chunk_slabs;
 constexpr std::uint32_t max_chunks = 1024;
 static_assert(jni_frame_handle_first + 4 * max_chunks * chunk_entries == jni_frame_handle_end);
 
-// Entry k of the slab space is frame handle jni_frame_handle_first + 4 k. Chunks never
-// move, so entries are reached without a lock; any thread may read them.
-std::atomic<std::atomic<jobject>*> chunks[max_chunks];
-std::atomic<std::uint32_t> published{0};  // entries reachable (whole slabs)
+// Entry k of the slab space is frame handle jni_frame_handle_first + 4 k; it grows by
+// whole slabs. Entries never move, so they are reached without a lock; any thread may
+// read them.
+StableTable<std::atomic<jobject>, chunk_entries, max_chunks> slab_space;
 
-std::mutex slab_mutex;  // guards the two below
-std::uint32_t slab_count = 0;
+std::mutex slab_mutex;  // guards the slab space's growth and the free slabs
 std::vector<std::uint32_t>* free_slabs = new std::vector<std::uint32_t>;  // never destroyed
 
-std::atomic<jobject>& entry(std::uint32_t k) {
-    return chunks[k / chunk_entries].load(std::memory_order_acquire)[k % chunk_entries];
-}
+std::atomic<jobject>& entry(std::uint32_t k) { return slab_space[k]; }
 
 // Gives the thread's slab back when the thread ends (its frames are all closed then).
 struct SlabReturn {
@@ -51,12 +49,9 @@ bool reserve_slab() {
         id = free_slabs->back();
         free_slabs->pop_back();
     } else {
-        if (slab_count == max_chunks * chunk_slabs)
+        id = slab_space.size() / slab_entries;
+        if (!slab_space.grow(slab_entries))
             return false;
-        id = slab_count++;
-        if (id % chunk_slabs == 0)
-            chunks[id / chunk_slabs].store(new std::atomic<jobject>[chunk_entries](), std::memory_order_release);
-        published.store((id + 1) * slab_entries, std::memory_order_release);
     }
     jni_frame_slab.first = id * slab_entries;
     jni_frame_slab.used = 0;
@@ -89,7 +84,7 @@ void jni_release_frame_handles_from(std::uint32_t mark) {
 
 jobject jni_frame_handle_object(JniHandle h) {
     const std::uint32_t k = index_of(h);
-    if (k >= published.load(std::memory_order_acquire)) {
+    if (k >= slab_space.size()) {
         log_info("JNI: bad guest handle %08x", h);
         return nullptr;
     }
@@ -98,7 +93,7 @@ jobject jni_frame_handle_object(JniHandle h) {
 
 bool jni_clear_frame_handle(JniHandle h) {
     const std::uint32_t k = index_of(h);
-    if (k >= published.load(std::memory_order_acquire))
+    if (k >= slab_space.size())
         return false;
     return entry(k).exchange(nullptr, std::memory_order_acq_rel) != nullptr;
 }
