@@ -235,11 +235,12 @@ LoaderTables loader_tables(const Image& image, const Layout& layout, const Dynam
 }
 
 // The whole check of the dynamic section's tables; false when the file is malformed.
-bool check_dynamic(const Image& image, const Layout& layout, const Dynamic& d) {
+// Leaves the loader's tables in `tables` once they are known to lie in the image.
+bool check_dynamic(const Image& image, const Layout& layout, const Dynamic& d, LoaderTables& tables) {
     if (!check_tables(image, d))
         return false;
     const std::uint32_t nchain = elf::read32(image.at(d.hash) + 4);
-    const LoaderTables tables = loader_tables(image, layout, d);
+    tables = loader_tables(image, layout, d);
     return check_relocations(image, d.rel, d.relsz, nchain, tables.data(), tables.size()) &&
            check_relocations(image, d.jmprel, d.pltrelsz, nchain, tables.data(), tables.size());
 }
@@ -276,7 +277,8 @@ Module* elf_load(const char* path, const char* library_name) {
         log_info("elf_load: %s has no DT_HASH", path);
         return nullptr;
     }
-    if (!check_dynamic(image, layout, d)) {
+    LoaderTables tables;
+    if (!check_dynamic(image, layout, d, tables)) {
         log_info("elf_load: %s is not ARM32 ELF", path);
         return nullptr;
     }
@@ -294,7 +296,7 @@ Module* elf_load(const char* path, const char* library_name) {
         m->init_array = d.init_array + m->bias;
         m->init_count = d.init_arraysz >> 2;
     }
-    for (const Range& t : loader_tables(image, layout, d))
+    for (const Range& t : tables)
         m->loader_tables.push_back(t.end > t.start ? Range{base + t.start, base + t.end} : Range{});
     m->hash = d.hash + m->bias;
     m->nsyms = elf::read32(guest_bytes(m->hash) + 4);

@@ -41,26 +41,21 @@ public:
     const std::uint8_t* at(std::uint64_t offset, std::uint32_t length) {
         if (!fits(offset, length))
             return nullptr;
-        if (offset < start_ || offset + length > start_ + filled_) {
-            const std::uint64_t want = std::min<std::uint64_t>(window_size, size_ - offset);
-            const ssize_t got = pread(fd_, buffer_.data(), want, static_cast<off_t>(offset));
-            if (got < 0 || static_cast<std::uint64_t>(got) < length)
-                return nullptr;
-            start_ = offset;
-            filled_ = static_cast<std::uint64_t>(got);
-        }
+        if ((offset < start_ || offset + length > start_ + filled_) && !fill(offset, length))
+            return nullptr;
         return buffer_.data() + (offset - start_);
     }
 
     // The NUL-terminated text at offset; none when the file ends (or cannot be read)
-    // before its NUL.
+    // before its NUL. Reads from the window as far as it holds the text.
     std::optional<std::string> text_at(std::uint64_t offset) {
         std::string text;
         while (offset < size_) {
-            const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(window_size, size_ - offset));
-            const std::uint8_t* p = at(offset, length);
-            if (!p)
+            if ((offset < start_ || offset >= start_ + filled_) &&
+                !fill(offset, static_cast<std::uint32_t>(std::min<std::uint64_t>(window_size, size_ - offset))))
                 return std::nullopt;
+            const std::uint8_t* p = buffer_.data() + (offset - start_);
+            const auto length = static_cast<std::uint32_t>(start_ + filled_ - offset);
             if (const void* end = std::memchr(p, 0, length)) {
                 text.append(reinterpret_cast<const char*>(p), static_cast<const std::uint8_t*>(end) - p);
                 return text;
@@ -72,6 +67,18 @@ public:
     }
 
 private:
+    // Reads the window at offset (as much of the file as it takes); false when fewer
+    // than `need` bytes arrive.
+    bool fill(std::uint64_t offset, std::uint32_t need) {
+        const std::uint64_t want = std::min<std::uint64_t>(window_size, size_ - offset);
+        const ssize_t got = pread(fd_, buffer_.data(), want, static_cast<off_t>(offset));
+        if (got < 0 || static_cast<std::uint64_t>(got) < need)
+            return false;
+        start_ = offset;
+        filled_ = static_cast<std::uint64_t>(got);
+        return true;
+    }
+
     int fd_;
     std::uint64_t size_ = 0;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(window_size);
@@ -79,36 +86,14 @@ private:
     std::uint64_t filled_ = 0;
 };
 
-// File offset of the string table named by the dynamic section at dyn, through the
-// PT_LOAD that holds its address (0 when none does); nullopt when the walk leaves the file.
-std::optional<std::uint32_t> strtab_offset(FileWindow& file, const std::vector<std::uint8_t>& phdrs,
-                                           std::uint64_t dyn) {
-    std::uint32_t offset = 0;
-    for (std::uint64_t at = dyn;; at += elf::dyn_size) {
-        const std::uint8_t* entry = file.at(at, elf::dyn_size);
-        if (!entry)
-            return std::nullopt;
-        const std::uint32_t tag = elf::read32(entry);
-        if (tag == elf::dt_null)
-            return offset;
-        if (tag != elf::dt_strtab)
-            continue;
-        const std::uint32_t address = elf::read32(entry + 4);
-        offset = 0;
-        for (std::size_t ph = 0; ph < phdrs.size(); ph += elf::phdr_size) {
-            const std::uint32_t vaddr = elf::read32(&phdrs[ph + elf::p_vaddr]);
-            if (elf::read32(&phdrs[ph + elf::p_type]) == elf::pt_load && address >= vaddr &&
-                address - vaddr < elf::read32(&phdrs[ph + elf::p_filesz])) {
-                offset = address - vaddr + elf::read32(&phdrs[ph + elf::p_offset]);
-                break;
-            }
-        }
-    }
-}
-
-// Appends the DT_NEEDED names of the dynamic section at dyn; false when a structure or a
-// name lies outside the file.
-bool append_needed(FileWindow& file, std::uint64_t dyn, std::uint32_t strtab, std::vector<std::string>& names) {
+// What the dynamic section at dyn names: its DT_STRTAB address (the last one, if any)
+// and the string-table offsets of its DT_NEEDED names, in order; false when the walk
+// leaves the file.
+struct DynamicNeeds {
+    std::optional<std::uint32_t> strtab_address;
+    std::vector<std::uint32_t> names;
+};
+bool read_needs(FileWindow& file, std::uint64_t dyn, DynamicNeeds& needs) {
     for (std::uint64_t at = dyn;; at += elf::dyn_size) {
         const std::uint8_t* entry = file.at(at, elf::dyn_size);
         if (!entry)
@@ -116,13 +101,40 @@ bool append_needed(FileWindow& file, std::uint64_t dyn, std::uint32_t strtab, st
         const std::uint32_t tag = elf::read32(entry);
         if (tag == elf::dt_null)
             return true;
-        if (tag != elf::dt_needed)
-            continue;
-        std::optional<std::string> name = file.text_at(static_cast<std::uint64_t>(strtab) + elf::read32(entry + 4));
+        if (tag == elf::dt_strtab)
+            needs.strtab_address = elf::read32(entry + 4);
+        else if (tag == elf::dt_needed)
+            needs.names.push_back(elf::read32(entry + 4));
+    }
+}
+
+// File offset of a virtual address through the PT_LOAD that holds it in the file; 0 when
+// none does.
+std::uint32_t file_offset(const std::vector<std::uint8_t>& phdrs, std::uint32_t address) {
+    for (std::size_t ph = 0; ph < phdrs.size(); ph += elf::phdr_size) {
+        const std::uint32_t vaddr = elf::read32(&phdrs[ph + elf::p_vaddr]);
+        if (elf::read32(&phdrs[ph + elf::p_type]) == elf::pt_load && address >= vaddr &&
+            address - vaddr < elf::read32(&phdrs[ph + elf::p_filesz]))
+            return address - vaddr + elf::read32(&phdrs[ph + elf::p_offset]);
+    }
+    return 0;
+}
+
+// Appends the DT_NEEDED names of the dynamic section at dyn; false when a structure or a
+// name lies outside the file.
+bool append_needed(FileWindow& file, const std::vector<std::uint8_t>& phdrs, std::uint64_t dyn,
+                   std::vector<std::string>& names) {
+    DynamicNeeds needs;
+    if (!read_needs(file, dyn, needs))
+        return false;
+    const std::uint32_t strtab = needs.strtab_address ? file_offset(phdrs, *needs.strtab_address) : 0;
+    for (const std::uint32_t offset : needs.names) {
+        std::optional<std::string> name = file.text_at(static_cast<std::uint64_t>(strtab) + offset);
         if (!name)
             return false;
         names.push_back(std::move(*name));
     }
+    return true;
 }
 
 }  // namespace
@@ -153,9 +165,7 @@ std::vector<std::string> elf_read_needed(const char* path) {
     for (std::size_t ph = 0; ph < phdrs.size(); ph += elf::phdr_size) {
         if (elf::read32(&phdrs[ph + elf::p_type]) != elf::pt_dynamic)
             continue;
-        const std::uint32_t dyn = elf::read32(&phdrs[ph + elf::p_offset]);
-        const std::optional<std::uint32_t> strtab = strtab_offset(file, phdrs, dyn);
-        if (!strtab || !append_needed(file, dyn, *strtab, names))
+        if (!append_needed(file, phdrs, elf::read32(&phdrs[ph + elf::p_offset]), names))
             return {};
     }
     return names;
