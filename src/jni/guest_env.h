@@ -1,3 +1,7 @@
+// jni: the Java bridge as the guest sees it. This folder builds the guest JNIEnv and
+// JavaVM from the function groups (functions/) over the tables (tables/); dynreg/ sits
+// above it. Uses core.
+//
 // The guest JNIEnv and JavaVM: function tables in guest memory whose every slot is a
 // thunk into a host handler. One of each serves every guest thread.
 #pragma once

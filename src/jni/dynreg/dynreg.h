@@ -1,3 +1,9 @@
+// dynreg: Java native methods whose bodies are guest functions. Uses the jni folders
+// (the guest JNIEnv, the tables), libc's guest threads (pthread_guest.h) and core; the
+// architecture's stub code and common entry are in arch/<arch>.
+//
+// Public: this header. (dynreg_arch.h and dynreg_names.h are dynreg's own.)
+//
 // dynreg: Java native methods whose bodies are guest functions. Each binding gets a
 // NativeRecord and a trampoline stub; a Java call through the stub runs the guest
 // function on the calling thread and hands its result back to Java.

@@ -1,3 +1,8 @@
+// jni/functions: the handlers behind the guest JNIEnv's slots, in groups (calls, new
+// object, look-ups, references, exceptions, strings, fields, arrays, objects, critical
+// regions, buffers, throws, VM queries), the JavaVM's invocation functions and the
+// argument conversion of the call families. Uses tables, the jni root's cells and core.
+//
 // The name-to-handler map from which jni_init fills the guest JNIEnv: each family of
 // JNIEnv functions binds its handlers under their bare JNI names.
 #pragma once

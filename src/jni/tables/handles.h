@@ -1,3 +1,9 @@
+// jni/tables: the Java VM as the host sees it and the tables that stand between guest
+// values and host references. Owns the host JavaVM and each thread's JNIEnv, the class
+// loader captured at boot, the handle table with its local frames and frame handles,
+// the method- and field-id tables, the direct-buffer shadows and the per-thread lists.
+// Uses core.
+//
 // The handle table: 32-bit guest handles standing in for host JNI references, and
 // jni_table_mutex, which guards its changes together with those of the id and shadow
 // tables. Entries never move, so look-ups of handles and ids read without it.
