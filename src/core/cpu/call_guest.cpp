@@ -72,6 +72,39 @@ void store_word(GuestAddr a, std::uint32_t v) {
     std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(a)), &v, 4);
 }
 
+// guest_call_begin and guest_call_end, inline for call_guest.
+inline GuestCall begin_call() {
+    Cpu& root = thread_root();
+    GuestCall call;
+    call.previous = current;
+    if (call.previous) {
+        call.cpu = call.previous->inner;
+        if (!call.cpu) {
+            call.cpu = new Cpu;
+            call.cpu->outer = call.previous;
+            call.previous->inner = call.cpu;
+        }
+        call.cpu->tls = call.previous->tls;
+        call.sp = ((*call.previous->regs)[13] & ~7u) - 256;
+    } else {
+        call.cpu = &root;
+        call.sp = thread_stack_top();
+    }
+    current = call.cpu;
+    call.saved = *call.cpu->regs;
+    call.saved_cpsr = call.cpu->jit->Cpsr();
+    return call;
+}
+
+inline std::uint64_t end_call(const GuestCall& call) {
+    GuestRegs& r = *call.cpu->regs;
+    const std::uint64_t result = r[0] | static_cast<std::uint64_t>(r[1]) << 32;
+    r = call.saved;
+    call.cpu->jit->SetCpsr(call.saved_cpsr);
+    current = call.previous;
+    return result;
+}
+
 }  // namespace
 
 GuestAddr return_trap_address() {
@@ -88,37 +121,16 @@ Cpu* current_cpu() { return current; }
 
 Cpu& active_cpu() { return current ? *current : thread_root(); }
 
-GuestCallFrame guest_call_enter() {
-    Cpu& root = thread_root();
-    GuestCallFrame f{nullptr, 0, current};
-    if (f.previous) {
-        f.cpu = f.previous->inner;
-        if (!f.cpu) {
-            f.cpu = new Cpu;
-            f.cpu->outer = f.previous;
-            f.previous->inner = f.cpu;
-        }
-        f.cpu->tls = f.previous->tls;
-        f.sp = ((*f.previous->regs)[13] & ~7u) - 256;
-    } else {
-        f.cpu = &root;
-        f.sp = thread_stack_top();
-    }
-    current = f.cpu;
-    return f;
-}
+GuestCall guest_call_begin() { return begin_call(); }
 
-void guest_call_leave(const GuestCallFrame& frame) { current = frame.previous; }
+std::uint64_t guest_call_end(const GuestCall& call) { return end_call(call); }
 
 std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count) {
     const GuestAddr trap = return_trap_address();
-    const GuestCallFrame frame = guest_call_enter();
-    Cpu* const p = frame.cpu;
-    GuestAddr sp = frame.sp;
-
+    const GuestCall call = begin_call();
+    Cpu* const p = call.cpu;
+    GuestAddr sp = call.sp;
     GuestRegs& r = *p->regs;
-    const GuestRegs saved = r;
-    const std::uint32_t saved_cpsr = p->jit->Cpsr();
 
     if (count > 4)
         sp -= 4 * static_cast<std::uint32_t>(count) - 16;
@@ -138,12 +150,7 @@ std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count
     // The guest code is no part of a handler that called it: its faults are its own.
     RunningHandler no_handler(nullptr);
     guest_run_to_return(*p);
-
-    const std::uint64_t result = r[0] | static_cast<std::uint64_t>(r[1]) << 32;
-    r = saved;
-    p->jit->SetCpsr(saved_cpsr);
-    guest_call_leave(frame);
-    return result;
+    return end_call(call);
 }
 
 void guest_run_to_return(Cpu& cpu) {

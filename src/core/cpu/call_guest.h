@@ -1,5 +1,6 @@
 // Host-to-guest calls, the thread's Cpu chain, guest TLS register and crash dump.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "core/types.h"
@@ -10,17 +11,23 @@ class Cpu;
 // calling thread; returns r0 | r1 << 32 once it returned. Nests inside a running call.
 std::uint64_t call_guest(GuestAddr address, const std::uint32_t* args, int count);
 
-// The Cpu of a new guest call on this thread and its initial stack pointer, chosen as
+// A guest call in progress on this thread: its Cpu and initial stack pointer, chosen as
 // call_guest chooses them (nested: the inner Cpu, 256 bytes below the outer sp; else the
-// root Cpu and the thread's stack top). The Cpu is current until guest_call_leave.
-struct GuestCallFrame {
+// root Cpu and the thread's stack top), and what guest_call_end puts back: the Cpu's
+// registers and CPSR as they were, and the Cpu current before.
+struct GuestCall {
+    alignas(16) std::array<std::uint32_t, 16> saved;  // copied whole, twice per call
     Cpu* cpu;
     GuestAddr sp;
-    Cpu* previous;  // the Cpu current before (null for a top-level call)
+    std::uint32_t saved_cpsr;
+    Cpu* previous;  // null for a top-level call
 };
-GuestCallFrame guest_call_enter();
-// Makes the Cpu that was current before guest_call_enter current again.
-void guest_call_leave(const GuestCallFrame& frame);
+// Chooses the call's Cpu, makes it current and saves its registers and CPSR. The caller
+// sets the arguments, sp, lr, pc and CPSR and runs the Cpu.
+GuestCall guest_call_begin();
+// The call's r0 | r1 << 32, once it returned; puts the saved registers and CPSR back and
+// makes the previous Cpu current again.
+std::uint64_t guest_call_end(const GuestCall& call);
 
 // Clears the Cpu's returned flag and runs its JIT from the current state until the guest
 // reaches the return trap.

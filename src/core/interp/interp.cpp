@@ -160,16 +160,14 @@ std::uint32_t call_guest_interp(GuestAddr address, const std::uint32_t* args, un
         return static_cast<std::uint32_t>(call_guest(address, args, static_cast<int>(count)));
     std::lock_guard<std::recursive_mutex> lock(interp_mutex);
     const GuestAddr trap = return_trap_address();
-    const GuestCallFrame frame = guest_call_enter();
-    Cpu& cpu = *frame.cpu;
+    const GuestCall call = guest_call_begin();
+    Cpu& cpu = *call.cpu;
     GuestRegs& r = *cpu.regs;
-    const GuestRegs saved = r;
-    const std::uint32_t saved_cpsr = cpu.jit->Cpsr();
     if (count > 4)
         log_fatal("call_guest_interp: too many args");
     for (unsigned i = 0; i < count; ++i)
         r[i] = args[i];
-    r[13] = frame.sp;
+    r[13] = call.sp;
     r[14] = trap;
     r[15] = address;
 
@@ -180,14 +178,10 @@ std::uint32_t call_guest_interp(GuestAddr address, const std::uint32_t* args, un
     InterpCounts counts;
     interp_run(s, counts);
 
-    const std::uint32_t result = r[0];
-    r = saved;
-    cpu.jit->SetCpsr(saved_cpsr);
     totals.fetched += counts.fetched;
     totals.stepped += counts.stepped;
     totals.jit_calls += counts.jit_calls;
-    guest_call_leave(frame);
-    return result;
+    return static_cast<std::uint32_t>(guest_call_end(call));
 }
 
 void interp_report(const char* label) {
