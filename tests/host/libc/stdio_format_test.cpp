@@ -18,7 +18,7 @@
 namespace {
 
 // Value kinds of the guest's table (stdio_format_tests.c).
-enum Kind { k_none, k_int, k_ll, k_dbl, k_str, k_int_int, k_int_str, k_int_ll, k_int_int_dbl, k_int_dbl };
+enum Kind { k_none, k_int, k_ll, k_dbl, k_str, k_int_int, k_int_str, k_int_ll, k_int_int_dbl, k_int_dbl, k_wstr, k_ptr, k_int_ptr };
 
 // The guest's struct fmt_values: i0, i1, ll, d, s at these offsets.
 struct GuestValues {
@@ -33,6 +33,7 @@ struct GuestValues {
 #pragma GCC diagnostic ignored "-Wformat-security"
 int host_format(char* out, std::size_t size, const char* f, int kind, const GuestValues& v) {
     const char* s = guest_ptr<const char>(v.s);
+    void* p = reinterpret_cast<void*>(std::uintptr_t{v.s});
     switch (kind) {
     case k_none: return std::snprintf(out, size, f);
     case k_int: return std::snprintf(out, size, f, v.i0);
@@ -44,6 +45,8 @@ int host_format(char* out, std::size_t size, const char* f, int kind, const Gues
     case k_int_ll: return std::snprintf(out, size, f, v.i0, v.ll);
     case k_int_int_dbl: return std::snprintf(out, size, f, v.i0, v.i1, v.d);
     case k_int_dbl: return std::snprintf(out, size, f, v.i0, v.d);
+    case k_ptr: return std::snprintf(out, size, f, p);
+    case k_int_ptr: return std::snprintf(out, size, f, v.i0, p);
     default: ADD_FAILURE() << "kind " << kind; return -1;
     }
 }
