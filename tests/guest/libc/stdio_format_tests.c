@@ -4,6 +4,8 @@
  * with a `want` text are where this runtime's answer is its own (no host equivalent);
  * `cut` cases are one conversion whose text is cut at 511 bytes, compared with the host's
  * first 511 bytes. */
+#include <android/log.h>
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -310,4 +312,46 @@ static int vsnprintf_chk_via(unsigned size, unsigned object_size, const char* fo
 int stdio_chk_call(int which, unsigned size, unsigned object_size, const char* text) {
     memset(stdio_chk_area, 'x', sizeof stdio_chk_area);
     return which == 0 ? vsprintf_chk_via(object_size, "%s", text) : vsnprintf_chk_via(size, object_size, "%s", text);
+}
+
+/* One call of the printf family for the host's checks of large texts: form 0 snprintf,
+ * 1 vsnprintf, 2 __vsnprintf_chk (the object size is the size), 3 sprintf, 4 asprintf
+ * (the copy's address goes to the word at `to`), 5 fprintf to the FILE at `to`,
+ * 6 __android_log_print. The value goes twice: kind 0 an int, 1 a double (lo, hi), 2 the
+ * string at lo. The guest errno after the call is left in stdio_large_errno. */
+int stdio_large_errno;
+
+static int vsnprintf_chk_to(char* to, unsigned size, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    int r = __vsnprintf_chk(to, size, 0, size, format, ap);
+    va_end(ap);
+    return r;
+}
+
+#define LARGE_CALL(r, CALL, ...)                      \
+    switch (kind) {                                   \
+    case 0: r = CALL(__VA_ARGS__, (int)lo, (int)lo); break; \
+    case 1: r = CALL(__VA_ARGS__, d, d); break;       \
+    default: r = CALL(__VA_ARGS__, s, s); break;      \
+    }
+
+int stdio_large_call(int form, const char* format, int kind, unsigned lo, unsigned hi, char* to, unsigned size) {
+    unsigned long long bits = (unsigned long long)hi << 32 | lo;
+    double d;
+    memcpy(&d, &bits, sizeof d);
+    const char* s = (const char*)lo;
+    int r = -100;
+    errno = 0;
+    switch (form) {
+    case 0: LARGE_CALL(r, snprintf, to, size, format); break;
+    case 1: LARGE_CALL(r, through_va_list, to, size, format); break;
+    case 2: LARGE_CALL(r, vsnprintf_chk_to, to, size, format); break;
+    case 3: LARGE_CALL(r, sprintf, to, format); break;
+    case 4: LARGE_CALL(r, asprintf, (char**)to, format); break;
+    case 5: LARGE_CALL(r, fprintf, (FILE*)to, format); break;
+    case 6: LARGE_CALL(r, __android_log_print, ANDROID_LOG_INFO, "large", format); break;
+    }
+    stdio_large_errno = errno;
+    return r;
 }
