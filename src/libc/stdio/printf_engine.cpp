@@ -101,7 +101,7 @@ void convert(FormatSink& out, const Spec& s, const char* modifier, char c, T val
         // Padding of at least 511 bytes stays at least 511 bytes.
         width = std::min<std::int64_t>(width - grown, 2 * host_limit + conversion_buffer_size);
     }
-    char spec[64];  // room for write_number after the 7 bytes before the width and the 12 after it
+    char spec[64];  // at most 32 bytes are used; the rest is write_number's room
     host_spec(spec, s, width, precision, modifier, c);
     char buffer[conversion_buffer_size];
     const int n = std::snprintf(buffer, sizeof buffer, spec, value);

@@ -211,7 +211,7 @@ void reset_peak() {
 // Child body: the call and every check but the log's; problems go to stderr, exit 1.
 void large_child(const LargeCase& c) {
     const bool cut = c.form <= l_vsnprintf_chk;
-    const std::uint32_t area = c.form == l_sprintf ? c.size + 2 : 64;
+    const std::uint32_t area = cut || c.form == l_sprintf ? std::max(c.size + 2, 64u) : 64;
     const GuestAddr buffer = guest_alloc_pages(area);
     std::memset(guest_ptr(buffer), 'x', area);
     FILE* file = nullptr;
@@ -293,6 +293,9 @@ TEST_F(StdioFormat, LargeTextsKeepTheirAnswerAndCostTheHostNothing) {
         {l_snprintf, "%400000000s", 2, 0, "x", 0, 400000000, 0, ' ', m400 - 1, "x", ' ', 0, 16},
         {l_vsnprintf, "%400000000s", 2, 0, "x", 8, 400000000, 0, ' ', m400 - 1, "x", ' ', 0, 16},
         {l_vsnprintf_chk, "%-400000000s", 2, 0, "ab", 8, 400000000, 0, ' ', 0, "ab", ' ', m400 - 2, 16},
+        // Past the first 1024 bytes the text goes on in the guest buffer itself.
+        {l_snprintf, "%-3000s", 2, 0, "ab", 2000, 3000, 0, ' ', 0, "ab", ' ', 2998, 16},
+        {l_vsnprintf_chk, "%3000s", 2, 0, "ab", 1500, 3000, 0, ' ', 2998, "ab", ' ', 0, 16},
         // The whole text goes into guest memory, and only there.
         {l_sprintf, "%67108864s", 2, 0, "x", m64, m64, 0, ' ', m64 - 1, "x", ' ', 0, 16},
         {l_sprintf, "%-3000s", 2, 0, "ab", 3000, 3000, 0, ' ', 0, "ab", ' ', 2998, 16},
