@@ -105,6 +105,8 @@ constexpr bool is_null_address(GuestAddr address) { return (address >> 16) == 0;
 // process-wide and logs the first three (with a crash dump) and every 1024th. The
 // read's value is 0.
 void guest_null_read(Cpu& cpu, const char* kind, GuestAddr address);
+// For tests only: sets the process-wide count of null reads (a 64-bit count).
+void guest_null_reads_set_for_test(std::uint64_t count);
 // A write or code fetch of `kind` at a bad address: info line, crash dump, fatal line.
 [[noreturn]] void guest_bad_access(Cpu& cpu, const char* kind, GuestAddr address);
 // A guest exception the runtime cannot continue from (number as dynarmic's Exception, 0

@@ -1,6 +1,8 @@
 #include "libc/stdio/printf_engine.h"
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -14,50 +16,134 @@ namespace {
 
 // One numeric, floating-point or %p conversion is formatted into this many bytes.
 constexpr std::size_t conversion_buffer_size = 512;
+// A conversion longer than this fails, as the host's does (its answer is an int).
+constexpr std::int64_t int_max = INT32_MAX;
+// Widths and precisions up to this go to the host as they are; larger ones are brought
+// down first (see convert).
+constexpr std::int64_t host_limit = 2048;
 
-bool is_flag(char c) { return c == ' ' || c == '#' || c == '\'' || c == '+' || c == '-' || c == '0'; }
+constexpr char flag_chars[] = " #'+-0";
+
+// The flags, width and precision of one specification.
+struct Spec {
+    unsigned flags = 0;           // bit i: flag_chars[i] was given
+    std::int64_t width = -1;      // -1: none
+    std::int64_t precision = -1;  // -1: none
+    bool too_large = false;       // a width or precision beyond INT_MAX
+
+    bool plain() const { return flags == 0 && width < 0 && precision < 0; }
+    bool has(char flag) const {
+        return flags & (1u << (std::strchr(flag_chars, flag) - flag_chars));
+    }
+};
+
+int flag_bit(char c) {
+    const char* f = c ? std::strchr(flag_chars, c) : nullptr;
+    return f ? static_cast<int>(f - flag_chars) : -1;
+}
+
+// Decimal digits at p, stepped over; a value beyond INT_MAX sets too_large.
+std::int64_t read_digits(const char*& p, bool& too_large) {
+    std::int64_t v = 0;
+    for (; format_is_digit(*p); ++p)
+        if (v <= int_max)
+            v = v * 10 + (*p - '0');
+    too_large |= v > int_max;
+    return v;
+}
+
+// Writes v's digits at `to`, which has room for 24 bytes; returns their end.
+template <typename T>
+char* write_number(char* to, T v, int base = 10) {
+    return std::to_chars(to, to + 24, v, base).ptr;
+}
 
 template <typename T>
-void append_number(std::string& s, T v, int base = 10) {
+void append_number(FormatSink& out, T v, int base = 10) {
     char b[24];
-    auto r = std::to_chars(b, b + sizeof b, v, base);
-    s.append(b, r.ptr);
+    out.append(b, static_cast<std::size_t>(write_number(b, v, base) - b));
 }
 
-// The host's conversion of one value with the host format `spec`; a failed conversion
-// (negative answer) adds nothing, and the buffer is read up to its first zero byte.
+// The host format "%", flags, width, precision, modifier, c; a width of 0 or less is left out.
+void host_spec(char* to, const Spec& s, std::int64_t width, std::int64_t precision, const char* modifier, char c) {
+    *to++ = '%';
+    for (int i = 0; flag_chars[i]; ++i)
+        if (s.flags & (1u << i))
+            *to++ = flag_chars[i];
+    if (width > 0)
+        to = write_number(to, width);
+    if (precision >= 0) {
+        *to++ = '.';
+        to = write_number(to, precision);
+    }
+    while (*modifier)
+        *to++ = *modifier++;
+    *to++ = c;
+    *to = 0;
+}
+
+// The host's conversion of one value, its first 511 bytes (up to a zero byte). A width or
+// precision above host_limit is brought down first, keeping those bytes and the length:
+// beyond the limit a precision either changes nothing or (`grows`) adds one zero digit per
+// unit, all past the first 511 bytes, and a width only adds padding.
 template <typename T>
-void append_converted(std::string& text, const std::string& spec, T value) {
+void convert(FormatSink& out, const Spec& s, const char* modifier, char c, T value, bool grows) {
+    if (s.too_large) {
+        errno = EOVERFLOW;
+        return;
+    }
+    std::int64_t width = s.width, precision = s.precision, grown = 0;
+    if (width > host_limit || precision > host_limit) {
+        if (precision > host_limit) {
+            grown = grows ? precision - host_limit : 0;
+            precision = host_limit;
+        }
+        // Padding of at least 511 bytes stays at least 511 bytes.
+        width = std::min<std::int64_t>(width - grown, 2 * host_limit + conversion_buffer_size);
+    }
+    char spec[64];  // at most 32 bytes are used; the rest is write_number's room
+    host_spec(spec, s, width, precision, modifier, c);
     char buffer[conversion_buffer_size];
-    if (std::snprintf(buffer, sizeof buffer, spec.c_str(), value) > 0)
-        text.append(buffer, std::strlen(buffer));
-}
-
-// A string conversion with flags, width or precision: measured first, then formatted in
-// place at the end of the text.
-void append_string_converted(std::string& text, const std::string& spec, const char* s) {
-    int n = std::snprintf(nullptr, 0, spec.c_str(), s);
+    const int n = std::snprintf(buffer, sizeof buffer, spec, value);
     if (n <= 0)
         return;
-    std::size_t at = text.size();
-    text.resize(at + static_cast<std::size_t>(n));
-    std::snprintf(text.data() + at, static_cast<std::size_t>(n) + 1, spec.c_str(), s);
+    if (std::max<std::int64_t>(s.width, n + grown) > int_max) {
+        errno = EOVERFLOW;
+        return;
+    }
+    out.append(buffer, std::strlen(buffer));
 }
 
-// A guest wide string as bytes: units below 128 as themselves, every other unit as '?'.
-std::string narrow_wide(GuestAddr ws) {
-    std::string s;
-    for (std::uint32_t a = ws;; a += 4) {
+// A guest wide string: its units up to the first 0 unit, at most `limit` of them.
+std::uint64_t wide_length(GuestAddr ws, std::uint64_t limit) {
+    std::uint64_t n = 0;
+    for (std::uint32_t a = ws; n < limit; a += 4, ++n) {
         std::uint32_t unit;
         std::memcpy(&unit, guest_ptr(a), 4);
         if (unit == 0)
-            return s;
-        s += unit < 128 ? static_cast<char>(unit) : '?';
+            break;
+    }
+    return n;
+}
+
+// The first n units of a guest wide string as bytes: units below 128 as themselves, every
+// other unit as '?'.
+void append_narrowed(FormatSink& out, GuestAddr ws, std::uint64_t n) {
+    char chunk[256];
+    while (n) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, sizeof chunk));
+        for (std::size_t i = 0; i < k; ++i, ws += 4) {
+            std::uint32_t unit;
+            std::memcpy(&unit, guest_ptr(ws), 4);
+            chunk[i] = unit < 128 ? static_cast<char>(unit) : '?';
+        }
+        out.append(chunk, k);
+        n -= k;
     }
 }
 
 // Stores the text's length at the guest address with the width of the %n modifiers.
-void store_count(GuestAddr to, std::string_view modifiers, int count, std::size_t length) {
+void store_count(GuestAddr to, std::string_view modifiers, int count, std::uint64_t length) {
     if (modifiers == "hh") {
         auto v = static_cast<std::uint8_t>(length);
         std::memcpy(guest_ptr(to), &v, 1);
@@ -73,92 +159,148 @@ void store_count(GuestAddr to, std::string_view modifiers, int count, std::size_
     }
 }
 
-void append_integer(std::string& text, std::string& spec, char c, std::string_view modifiers, int count,
-                    GuestVarargs& args) {
+void convert_integer(FormatSink& out, const Spec& s, char c, std::string_view modifiers, int count,
+                     GuestVarargs& args) {
+    const bool grows = c != 'c';  // a precision adds digits, but not to %c
     if (count >= 2) {
-        auto v = static_cast<long long>(args.take64());
-        spec += "ll";
-        spec += c;
-        append_converted(text, spec, v);
+        convert(out, s, "ll", c, static_cast<long long>(args.take64()), grows);
         return;
     }
     auto v = static_cast<std::int32_t>(args.take32());
-    if (spec.size() == 1 && modifiers.empty() && c != 'c' && c != 'o' && c != 'X') {
+    if (s.plain() && modifiers.empty() && c != 'c' && c != 'o' && c != 'X') {
         // A bare %d, %i, %u or %x: the same digits without a host call.
         if (c == 'd' || c == 'i')
-            append_number(text, v);
+            append_number(out, v);
         else
-            append_number(text, static_cast<std::uint32_t>(v), c == 'x' ? 16 : 10);
+            append_number(out, static_cast<std::uint32_t>(v), c == 'x' ? 16 : 10);
         return;
     }
-    if (c != 'c' && (modifiers == "h" || modifiers == "hh"))
-        spec += modifiers;
-    spec += c;
-    append_converted(text, spec, static_cast<int>(v));
+    const char* modifier = c == 'c' ? "" : modifiers == "h" ? "h" : modifiers == "hh" ? "hh" : "";
+    convert(out, s, modifier, c, static_cast<int>(v), grows);
 }
 
-void append_string(std::string& text, std::string& spec, int count, GuestVarargs& args) {
-    GuestAddr a = args.take32();
-    std::string narrowed;
-    const char* s = "(null)";
-    if (a != 0 && count >= 1) {
-        narrowed = narrow_wide(a);
-        s = narrowed.c_str();
-    } else if (a != 0) {
-        s = guest_ptr<const char>(a);
-    }
-    if (spec.size() == 1) {
-        text.append(s);
+void convert_double(FormatSink& out, const Spec& s, char c, GuestVarargs& args) {
+    const std::uint64_t bits = args.take64();
+    constexpr std::uint64_t exponent = 0x7FF0000000000000ull;
+    // Infinities and NaNs have no digits for a precision; %g keeps its trailing zeros
+    // only with '#'.
+    const bool grows = (bits & exponent) != exponent && (c != 'g' && c != 'G' ? true : s.has('#'));
+    HostFpScope fp;
+    convert(out, s, "", c, std::bit_cast<double>(bits), grows);
+}
+
+// %p: 0x and lowercase hex digits (0x0 for null), shaped like the host's %p: the width pads
+// with blanks, on the right with '-', or with zeros after the 0x with '0' and no
+// precision; a precision is the least number of digits. '+' and ' ' give no sign (an
+// address has none) and '#' and ''' change nothing. Cut at 511 bytes, as the other
+// numeric conversions.
+void convert_pointer(FormatSink& out, const Spec& s, std::uint32_t v) {
+    char digits[24];
+    const auto nd = static_cast<std::uint64_t>(write_number(digits, v, 16) - digits);
+    if (s.plain()) {
+        out.append("0x", 2);
+        out.append(digits, nd);
         return;
     }
-    spec += 's';
-    append_string_converted(text, spec, s);
+    if (s.too_large) {
+        errno = EOVERFLOW;
+        return;
+    }
+    const std::uint64_t precision = s.precision < 0 ? 0 : static_cast<std::uint64_t>(s.precision);
+    const std::uint64_t zeros = precision > nd ? precision - nd : 0;
+    const std::uint64_t body = 2 + zeros + nd;
+    const std::uint64_t width = s.width < 0 ? 0 : static_cast<std::uint64_t>(s.width);
+    const std::uint64_t pad = width > body ? width - body : 0;
+    if (body + pad > static_cast<std::uint64_t>(int_max)) {
+        errno = EOVERFLOW;
+        return;
+    }
+    const bool left = s.has('-'), zero_pad = !left && s.has('0') && s.precision < 0;
+    char buffer[conversion_buffer_size - 1];
+    FormatSink piece = host_buffer_sink(buffer, sizeof buffer);
+    if (!left && !zero_pad)
+        piece.fill(' ', pad);
+    piece.append("0x", 2);
+    piece.fill('0', zero_pad ? pad : zeros);
+    piece.append(digits, nd);
+    if (left)
+        piece.fill(' ', pad);
+    out.append(buffer, static_cast<std::size_t>(piece.pos - buffer));
+}
+
+// %s and %ls; only the width, the precision (a byte or unit count) and '-' shape them.
+void convert_string(FormatSink& out, const Spec& s, int count, GuestVarargs& args) {
+    const GuestAddr a = args.take32();
+    const bool wide = a != 0 && count >= 1;
+    const char* narrow = a == 0 ? "(null)" : guest_ptr<const char>(a);
+    if (s.plain() && !wide) {
+        out.append(narrow, std::strlen(narrow));
+        return;
+    }
+    if (s.too_large) {
+        errno = EOVERFLOW;
+        return;
+    }
+    const std::uint64_t limit = s.precision < 0 ? UINT32_MAX : static_cast<std::uint64_t>(s.precision);
+    const std::uint64_t n = wide ? wide_length(a, limit) : strnlen(narrow, limit);
+    const std::uint64_t width = s.width < 0 ? 0 : static_cast<std::uint64_t>(s.width);
+    const std::uint64_t pad = width > n ? width - n : 0;
+    if (n + pad > static_cast<std::uint64_t>(int_max)) {
+        errno = EOVERFLOW;
+        return;
+    }
+    const bool left = s.has('-');
+    if (!left)
+        out.fill(' ', pad);
+    if (wide)
+        append_narrowed(out, a, n);
+    else
+        out.append(narrow, n);
+    if (left)
+        out.fill(' ', pad);
 }
 
 }  // namespace
 
-std::string guest_format(GuestAddr format, GuestVarargs& args) {
+void guest_format(GuestAddr format, GuestVarargs& args, FormatSink& out) {
     const char* p = guest_ptr<const char>(format);
-    std::string text;
-    text.reserve(128);   // one allocation for most texts
-    std::string spec;
     for (;;) {
         const char* percent = std::strchr(p, '%');
         if (!percent) {
-            text.append(p);
-            return text;
+            out.append(p, std::strlen(p));
+            return;
         }
-        text.append(p, percent);
+        out.append(p, static_cast<std::size_t>(percent - p));
         p = percent + 1;
         if (*p == '%') {
-            text += '%';
+            out.put('%');
             ++p;
             continue;
         }
-        spec.assign(1, '%');
-        while (is_flag(*p))
-            spec += *p++;
+        Spec s;
+        for (int bit; (bit = flag_bit(*p)) >= 0; ++p)
+            s.flags |= 1u << bit;
         if (*p == '*') {
-            append_number(spec, static_cast<std::int32_t>(args.take32()));
+            // A negative width is the '-' flag with its size.
+            const auto width = static_cast<std::int32_t>(args.take32());
             ++p;
-        } else {
-            while (format_is_digit(*p))
-                spec += *p++;
+            if (width < 0)
+                s.flags |= 1u << flag_bit('-');
+            s.width = width < 0 ? -static_cast<std::int64_t>(width) : width;
+            s.too_large |= s.width > int_max;
+        } else if (format_is_digit(*p)) {
+            s.width = read_digits(p, s.too_large);
         }
         if (*p == '.') {
             ++p;
             if (*p == '*') {
                 // A negative precision counts as none.
-                auto precision = static_cast<std::int32_t>(args.take32());
+                const auto precision = static_cast<std::int32_t>(args.take32());
                 ++p;
-                if (precision >= 0) {
-                    spec += '.';
-                    append_number(spec, precision);
-                }
+                if (precision >= 0)
+                    s.precision = precision;
             } else {
-                spec += '.';
-                while (format_is_digit(*p))
-                    spec += *p++;
+                s.precision = read_digits(p, s.too_large);
             }
         }
         const char* modifiers_start = p;
@@ -172,44 +314,39 @@ std::string guest_format(GuestAddr format, GuestVarargs& args) {
         std::string_view modifiers(modifiers_start, static_cast<std::size_t>(p - modifiers_start));
         const char c = *p;
         if (c == 0)
-            return text;
+            return;
         ++p;
         switch (c) {
-        case 'a': case 'A': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': {
-            double v = std::bit_cast<double>(args.take64());
-            spec += c;
-            HostFpScope fp;
-            append_converted(text, spec, v);
+        case 'a': case 'A': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G':
+            convert_double(out, s, c, args);
             break;
-        }
         case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'c':
-            append_integer(text, spec, c, modifiers, count, args);
+            convert_integer(out, s, c, modifiers, count, args);
             break;
         case 'n':
             if (GuestAddr to = args.take32())
-                store_count(to, modifiers, count, text.size());
+                store_count(to, modifiers, count, out.length);
             break;
         case 'p':
-            text += "0x";
-            append_number(text, args.take32(), 16);
+            convert_pointer(out, s, args.take32());
             break;
         case 's':
-            append_string(text, spec, count, args);
+            convert_string(out, s, count, args);
             break;
         default:
-            text += '%';
-            text += c;
+            out.put('%');
+            out.put(c);
             break;
         }
     }
 }
 
-std::string format_words(Cpu& cpu, int format, int first) {
+void format_words(Cpu& cpu, int format, int first, FormatSink& out) {
     GuestVarargs args = GuestVarargs::words(cpu, first);
-    return guest_format(arg_word(cpu, format), args);
+    guest_format(arg_word(cpu, format), args, out);
 }
 
-std::string format_va_list(Cpu& cpu, int format, int va_list_word) {
+void format_va_list(Cpu& cpu, int format, int va_list_word, FormatSink& out) {
     GuestVarargs args = GuestVarargs::va_list_at(cpu, va_list_word);
-    return guest_format(arg_word(cpu, format), args);
+    guest_format(arg_word(cpu, format), args, out);
 }

@@ -1,14 +1,18 @@
 /* The printf family against the host's own snprintf of the same values: every case is
  * formatted by sprintf (arguments from r2), snprintf (from r3) and vsnprintf (a guest
  * va_list), and each result is compared with the host's text of the same format. Cases
- * with a `want` text are where this runtime's answer is its own (no host equivalent). */
+ * with a `want` text are where this runtime's answer is its own (no host equivalent);
+ * `cut` cases are one conversion whose text is cut at 511 bytes, compared with the host's
+ * first 511 bytes. */
+#include <android/log.h>
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "harness.h"
 
-enum { K_NONE, K_INT, K_LL, K_DBL, K_STR, K_INT_INT, K_INT_STR, K_INT_LL, K_INT_INT_DBL, K_INT_DBL, K_WSTR };
+enum { K_NONE, K_INT, K_LL, K_DBL, K_STR, K_INT_INT, K_INT_STR, K_INT_LL, K_INT_INT_DBL, K_INT_DBL, K_WSTR, K_PTR, K_INT_PTR };
 
 /* Read by the host at these offsets (t_host_format). */
 struct fmt_values {
@@ -27,7 +31,12 @@ struct fmt_case {
     int kind;
     struct fmt_values v;
     const char* want;   /* null: the host's text */
+    int cut;            /* the host's text is its first 511 bytes */
 };
+
+/* A pointer argument in the `s` field. */
+#define PTR(v) {.s = (const char*)(v)}
+#define INT_PTR(n, v) {.i0 = (n), .s = (const char*)(v)}
 
 static const unsigned wide_text[] = {72, 233, 0};
 
@@ -98,8 +107,28 @@ static const struct fmt_case cases[] = {
     {"%ls", K_WSTR, {.s = (const char*)wide_text}, "H?"},
     {"%ls", K_WSTR, {.s = 0}, "(null)"},
     {"a%cb", K_INT, {.i0 = 0}, "ab"},
-    {"%p", K_INT, {.i0 = 0x1000}, "0x1000"},
-    {"%10p", K_INT, {.i0 = 0x1000}, "0x1000"},
+    {"%p", K_PTR, PTR(0x1000)},
+    {"%p", K_PTR, PTR(0), "0x0"},
+    {"%10p|", K_PTR, PTR(0x1000)},
+    {"%-10p|", K_PTR, PTR(0x1000)},
+    {"%90p|", K_PTR, PTR(0xdeadbeef)},
+    {"%-90p|", K_PTR, PTR(0xdeadbeef)},
+    {"%*p|", K_INT_PTR, INT_PTR(12, 0xabc)},
+    {"%*p|", K_INT_PTR, INT_PTR(-12, 0xabc)},
+    {"%3p|", K_PTR, PTR(0x12345)},
+    {"%010p|", K_PTR, PTR(0x1f)},
+    {"%-010p|", K_PTR, PTR(0x1f)},
+    {"%.6p|", K_PTR, PTR(0x1f)},
+    {"%12.6p|", K_PTR, PTR(0x1f)},
+    {"%012.6p|", K_PTR, PTR(0x1f)},
+    {"%8p|", K_PTR, PTR(0), "     0x0|"},
+    {"%-6p|", K_PTR, PTR(0), "0x0   |"},
+    {"%+p", K_PTR, PTR(0x10), "0x10"},
+    {"% 6p|", K_PTR, PTR(0x10), "  0x10|"},
+    {"%#p", K_PTR, PTR(0x10), "0x10"},
+    {"%'p", K_PTR, PTR(0x10), "0x10"},
+    {"%3000p", K_PTR, PTR(0x10), .cut = 1},
+    {"%-3000p", K_PTR, PTR(0x10), .cut = 1},
     {"%1$d", K_INT, {.i0 = 7}, "%$d"},
     {"%y%C", K_INT, {.i0 = 7}, "%y%C"},
     {"%-%", K_NONE, {}, "%%"},
@@ -113,6 +142,31 @@ static const struct fmt_case cases[] = {
      "                                                                                "
      "                                                                                "
      "                               "},
+    /* Widths and precisions beyond what the host is given as they are. */
+    {"%3000d", K_INT, {.i0 = -5}, .cut = 1},
+    {"%-3000d", K_INT, {.i0 = -5}, .cut = 1},
+    {"%03000d", K_INT, {.i0 = -5}, .cut = 1},
+    {"%.3000d", K_INT, {.i0 = -5}, .cut = 1},
+    {"%4300.4000d", K_INT, {.i0 = 7}, .cut = 1},
+    {"%-4300.4000x", K_INT, {.i0 = 0xbeef}, .cut = 1},
+    {"%#.3000o", K_INT, {.i0 = 8}, .cut = 1},
+    {"%+.3000lld", K_LL, {.ll = 1LL << 40}, .cut = 1},
+    {"% 2500.2100hd", K_INT, {.i0 = 70000}, .cut = 1},
+    {"%3000c", K_INT, {.i0 = 'q'}, .cut = 1},
+    {"%-3000c", K_INT, {.i0 = 'q'}, .cut = 1},
+    {"%.3000c", K_INT, {.i0 = 'q'}, .cut = 1},
+    {"%.3000f", K_DBL, {.d = 1.0 / 3.0}, .cut = 1},
+    {"%3000.2500f", K_DBL, {.d = 1.0 / 3.0}, .cut = 1},
+    {"%.5000e", K_DBL, {.d = 4.9406564584124654e-324}, .cut = 1},
+    {"%-4000.3000E", K_DBL, {.d = -1.25e300}, .cut = 1},
+    {"%#.3000g", K_DBL, {.d = 1e-300}, .cut = 1},
+    {"%#.3000G", K_DBL, {.d = 123.5}, .cut = 1},
+    {"%.3000g", K_DBL, {.d = 1.0 / 3.0}, .cut = 1},
+    {"%.3000a", K_DBL, {.d = -0.1}, .cut = 1},
+    {"%04000f", K_DBL, {.d = -1.5}, .cut = 1},
+    {"%3000.2600f", K_DBL, {.d = 0.0 / 0.0}, .cut = 1},
+    {"%-2600.2600F", K_DBL, {.d = -1.0 / 0.0}, .cut = 1},
+    {"%2600.2600e", K_DBL, {.d = 1.0 / 0.0}, .cut = 1},
 };
 
 #define CALL_KIND(r, c, CALL)                                         \
@@ -121,7 +175,8 @@ static const struct fmt_case cases[] = {
     case K_INT: r = CALL((c)->format, (c)->v.i0); break;              \
     case K_LL: r = CALL((c)->format, (c)->v.ll); break;               \
     case K_DBL: r = CALL((c)->format, (c)->v.d); break;               \
-    case K_STR: case K_WSTR: r = CALL((c)->format, (c)->v.s); break;  \
+    case K_STR: case K_WSTR: case K_PTR: r = CALL((c)->format, (c)->v.s); break; \
+    case K_INT_PTR: r = CALL((c)->format, (c)->v.i0, (c)->v.s); break; \
     case K_INT_INT: r = CALL((c)->format, (c)->v.i0, (c)->v.i1); break; \
     case K_INT_STR: r = CALL((c)->format, (c)->v.i0, (c)->v.s); break; \
     case K_INT_LL: r = CALL((c)->format, (c)->v.i0, (c)->v.ll); break; \
@@ -156,8 +211,9 @@ int stdio_format_tests(void) {
         const struct fmt_case* c = &cases[i];
         const char* want = c->want;
         if (!want) {
-            int n = t_host_format(host, sizeof host, c->format, c->kind, &c->v);
-            check("host length", (int)i, (unsigned)n, (unsigned)strlen(host));
+            int n = t_host_format(host, c->cut ? 512 : sizeof host, c->format, c->kind, &c->v);
+            unsigned kept = c->cut && n > 511 ? 511 : (unsigned)n;
+            check("host length", (int)i, (unsigned)strlen(host), kept);
             want = host;
         }
         int r;
@@ -256,4 +312,46 @@ static int vsnprintf_chk_via(unsigned size, unsigned object_size, const char* fo
 int stdio_chk_call(int which, unsigned size, unsigned object_size, const char* text) {
     memset(stdio_chk_area, 'x', sizeof stdio_chk_area);
     return which == 0 ? vsprintf_chk_via(object_size, "%s", text) : vsnprintf_chk_via(size, object_size, "%s", text);
+}
+
+/* One call of the printf family for the host's checks of large texts: form 0 snprintf,
+ * 1 vsnprintf, 2 __vsnprintf_chk (the object size is the size), 3 sprintf, 4 asprintf
+ * (the copy's address goes to the word at `to`), 5 fprintf to the FILE at `to`,
+ * 6 __android_log_print. The value goes twice: kind 0 an int, 1 a double (lo, hi), 2 the
+ * string at lo. The guest errno after the call is left in stdio_large_errno. */
+int stdio_large_errno;
+
+static int vsnprintf_chk_to(char* to, unsigned size, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    int r = __vsnprintf_chk(to, size, 0, size, format, ap);
+    va_end(ap);
+    return r;
+}
+
+#define LARGE_CALL(r, CALL, ...)                      \
+    switch (kind) {                                   \
+    case 0: r = CALL(__VA_ARGS__, (int)lo, (int)lo); break; \
+    case 1: r = CALL(__VA_ARGS__, d, d); break;       \
+    default: r = CALL(__VA_ARGS__, s, s); break;      \
+    }
+
+int stdio_large_call(int form, const char* format, int kind, unsigned lo, unsigned hi, char* to, unsigned size) {
+    unsigned long long bits = (unsigned long long)hi << 32 | lo;
+    double d;
+    memcpy(&d, &bits, sizeof d);
+    const char* s = (const char*)lo;
+    int r = -100;
+    errno = 0;
+    switch (form) {
+    case 0: LARGE_CALL(r, snprintf, to, size, format); break;
+    case 1: LARGE_CALL(r, through_va_list, to, size, format); break;
+    case 2: LARGE_CALL(r, vsnprintf_chk_to, to, size, format); break;
+    case 3: LARGE_CALL(r, sprintf, to, format); break;
+    case 4: LARGE_CALL(r, asprintf, (char**)to, format); break;
+    case 5: LARGE_CALL(r, fprintf, (FILE*)to, format); break;
+    case 6: LARGE_CALL(r, __android_log_print, ANDROID_LOG_INFO, "large", format); break;
+    }
+    stdio_large_errno = errno;
+    return r;
 }

@@ -56,6 +56,34 @@ TEST(NullPageDeathTest, ReadsGiveZeroAndLogFirstThreeThenEvery1024th) {
     EXPECT_EXIT(null_read_log_child(), testing::ExitedWithCode(0), "");
 }
 
+// Child body: the counter set just below 2^31 and 2^32, then 1026 reads each time. The
+// lines go on with the 64-bit count: no negative numbers, and no first-three lines (or
+// dumps) again after 2^32.
+void null_read_count_child() {
+    std::uint64_t values = 0;
+    guest_fn("read_loop");  // the library loaded before the log is kept
+    const std::string log = capture_stderr([&] {
+        guest_null_reads_set_for_test((std::uint64_t{1} << 31) - 1);
+        values |= call("read_loop", {0x100, 1026});
+        guest_null_reads_set_for_test((std::uint64_t{1} << 32) - 1);
+        values |= call("read_loop", {0x100, 1026});
+    });
+    const std::vector<std::string> expected = {
+        "guest null reads tolerated: 2147483649",
+        "guest null reads tolerated: 2147484673",
+        "guest null reads tolerated: 4294967297",
+        "guest null reads tolerated: 4294968321",
+    };
+    const bool ok = values == 0 && log_messages(log) == expected;
+    if (!ok)
+        std::fprintf(stderr, "unexpected log:\n%s\n", log.c_str());
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST(NullPageDeathTest, CountGoesOnPast2To31And2To32) {
+    EXPECT_EXIT(null_read_count_child(), testing::ExitedWithCode(0), "");
+}
+
 void threshold_child() {
     // A page at 0x10000 (the first address above the null page), in both views.
     if (!guest_window_map(0x10000, 0x1000))
