@@ -144,49 +144,25 @@ bool is_coprocessor_instruction(bool is_thumb, std::uint32_t instruction) {
     return bits(instruction, 27, 24) == 0xE || bits(instruction, 27, 25) == 0x6;
 }
 
-std::optional<Cp15::Callback> Cp15::CompileInternalOperation(bool two, unsigned opc1, CoprocReg CRd, CoprocReg CRn,
-                                                             CoprocReg CRm, unsigned opc2) {
-    return undefined(access_key(Access::cdp, 15, two, opc1, reg(CRd), reg(CRn), reg(CRm), opc2));
-}
-
+// TPIDRURO and the c7 operations; every other access is undefined.
 Cp15::CallbackOrAccessOneWord Cp15::CompileSendOneWord(bool two, unsigned opc1, CoprocReg CRn, CoprocReg CRm,
                                                        unsigned opc2) {
-    const std::uint64_t key = access_key(Access::mcr, 15, two, opc1, reg(CRn), reg(CRm), opc2);
     // c7: DMB/DSB/ISB and cache maintenance; nothing to do on the host.
     if (!two && opc1 == 0 && CRn == CoprocReg::C7) {
-        take_pending(key);
+        take_pending(access_key(Access::mcr, 15, two, opc1, reg(CRn), reg(CRm), opc2));
         return Callback{ignore_operation, std::optional<void*>{nullptr}};
     }
-    return undefined(key);
-}
-
-Cp15::CallbackOrAccessTwoWords Cp15::CompileSendTwoWords(bool two, unsigned opc, CoprocReg CRm) {
-    return undefined(access_key(Access::mcrr, 15, two, opc, reg(CRm)));
+    return AbsentCoprocessor::CompileSendOneWord(two, opc1, CRn, CRm, opc2);
 }
 
 Cp15::CallbackOrAccessOneWord Cp15::CompileGetOneWord(bool two, unsigned opc1, CoprocReg CRn, CoprocReg CRm,
                                                       unsigned opc2) {
-    const std::uint64_t key = access_key(Access::mrc, 15, two, opc1, reg(CRn), reg(CRm), opc2);
     // MRC p15, 0, Rt, c13, c0, 3: TPIDRURO.
     if (!two && opc1 == 0 && CRn == CoprocReg::C13 && CRm == CoprocReg::C0 && opc2 == 3) {
-        take_pending(key);
+        take_pending(access_key(Access::mrc, 15, two, opc1, reg(CRn), reg(CRm), opc2));
         return tls;
     }
-    return undefined(key);
-}
-
-Cp15::CallbackOrAccessTwoWords Cp15::CompileGetTwoWords(bool two, unsigned opc, CoprocReg CRm) {
-    return undefined(access_key(Access::mrrc, 15, two, opc, reg(CRm)));
-}
-
-std::optional<Cp15::Callback> Cp15::CompileLoadWords(bool two, bool long_transfer, CoprocReg CRd,
-                                                     std::optional<std::uint8_t>) {
-    return undefined(access_key(Access::ldc, 15, two, long_transfer, reg(CRd)));
-}
-
-std::optional<Cp15::Callback> Cp15::CompileStoreWords(bool two, bool long_transfer, CoprocReg CRd,
-                                                      std::optional<std::uint8_t>) {
-    return undefined(access_key(Access::stc, 15, two, long_transfer, reg(CRd)));
+    return AbsentCoprocessor::CompileGetOneWord(two, opc1, CRn, CRm, opc2);
 }
 
 using Absent = AbsentCoprocessor;

@@ -12,12 +12,13 @@
 
 #include "core/types.h"
 
-class Cp15 final : public Dynarmic::A32::Coprocessor {
+// A coprocessor without any register: every access is undefined. One object per
+// coprocessor number (0-14) serves every JIT instance; Cp15 answers its own accesses and
+// leaves every other one to this.
+class AbsentCoprocessor : public Dynarmic::A32::Coprocessor {
 public:
-    explicit Cp15(std::uint32_t* tls_word) : tls(tls_word) {}
-    ~Cp15() override = default;
-
-    std::uint32_t* tls;
+    explicit AbsentCoprocessor(unsigned number) : number(number) {}
+    const unsigned number;
 
     std::optional<Callback> CompileInternalOperation(bool two, unsigned opc1, Dynarmic::A32::CoprocReg CRd,
                                                      Dynarmic::A32::CoprocReg CRn, Dynarmic::A32::CoprocReg CRm,
@@ -34,24 +35,17 @@ public:
                                               std::optional<std::uint8_t> option) override;
 };
 
-// A coprocessor without any register: every access is undefined. One object per
-// coprocessor number serves every JIT instance.
-class AbsentCoprocessor final : public Dynarmic::A32::Coprocessor {
+class Cp15 final : public AbsentCoprocessor {
 public:
-    explicit AbsentCoprocessor(unsigned number) : number(number) {}
-    const unsigned number;
+    explicit Cp15(std::uint32_t* tls_word) : AbsentCoprocessor(15), tls(tls_word) {}
+    ~Cp15() override = default;
 
-    std::optional<Callback> CompileInternalOperation(bool, unsigned, Dynarmic::A32::CoprocReg, Dynarmic::A32::CoprocReg,
-                                                     Dynarmic::A32::CoprocReg, unsigned) override;
-    CallbackOrAccessOneWord CompileSendOneWord(bool, unsigned, Dynarmic::A32::CoprocReg, Dynarmic::A32::CoprocReg,
-                                               unsigned) override;
-    CallbackOrAccessTwoWords CompileSendTwoWords(bool, unsigned, Dynarmic::A32::CoprocReg) override;
-    CallbackOrAccessOneWord CompileGetOneWord(bool, unsigned, Dynarmic::A32::CoprocReg, Dynarmic::A32::CoprocReg,
-                                              unsigned) override;
-    CallbackOrAccessTwoWords CompileGetTwoWords(bool, unsigned, Dynarmic::A32::CoprocReg) override;
-    std::optional<Callback> CompileLoadWords(bool, bool, Dynarmic::A32::CoprocReg, std::optional<std::uint8_t>) override;
-    std::optional<Callback> CompileStoreWords(bool, bool, Dynarmic::A32::CoprocReg,
-                                              std::optional<std::uint8_t>) override;
+    std::uint32_t* tls;
+
+    CallbackOrAccessOneWord CompileSendOneWord(bool two, unsigned opc1, Dynarmic::A32::CoprocReg CRn,
+                                               Dynarmic::A32::CoprocReg CRm, unsigned opc2) override;
+    CallbackOrAccessOneWord CompileGetOneWord(bool two, unsigned opc1, Dynarmic::A32::CoprocReg CRn,
+                                              Dynarmic::A32::CoprocReg CRm, unsigned opc2) override;
 };
 
 // The AbsentCoprocessor of a number (0-14).
