@@ -16,9 +16,11 @@
 #include "core/hle.h"
 #include "core/jit_counters.h"
 #include "core/jit_fp.h"
+#include "core/jit_screen.h"
 #include "core/kuser.h"
 #include "core/loader.h"
 #include "core/log.h"
+#include "core/translation_fault.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ void process_init() {
     alias = guest_alias_base();
     kuser_map_data_page();
     guest_fault_handler_install();
+    translation_fault_install();
 }
 
 // The lowest free processor number, with its monitor made if needed.
@@ -158,6 +161,10 @@ void cpu_clear_reservation(Cpu& cpu) {
 constexpr std::uint32_t longest_zero_run = 256;
 thread_local std::uint32_t zero_words = 0;
 
+// The address after the instruction cpu_run_one runs (0: none): no code there, so the
+// JIT raises its execute fault at it and ExceptionRaised halts the run.
+thread_local GuestAddr run_one_end = 0;
+
 // Asked only while the JIT translates. Code comes only from guest code: loaded images'
 // executable segments, the thunks given out, the return trap, the helper page and what
 // the guest mapped as code; anywhere else there is no word, and the JIT raises the
@@ -168,6 +175,8 @@ std::optional<std::uint32_t> Cpu::MemoryReadCode(Dynarmic::A32::VAddr vaddr) {
         return kuser_code_word(vaddr);
     if (is_null_address(vaddr)) [[unlikely]]
         guest_bad_access(*this, "exec", vaddr);
+    if (vaddr == run_one_end) [[unlikely]]
+        return std::nullopt;
     switch (hle_thunk_fetch(vaddr)) {
     case ThunkFetch::thunk: return load<std::uint32_t>(vaddr);
     case ThunkFetch::no_thunk: return std::nullopt;
@@ -178,7 +187,7 @@ std::optional<std::uint32_t> Cpu::MemoryReadCode(Dynarmic::A32::VAddr vaddr) {
     const std::uint32_t word = load<std::uint32_t>(vaddr);
     if (word != 0) [[likely]] {
         zero_words = 0;
-        return word;
+        return jit_screen_fetch(*this, vaddr, word);
     }
     if (++zero_words <= longest_zero_run)
         return word;
@@ -231,7 +240,13 @@ bool Cpu::IsReadOnlyMemory(Dynarmic::A32::VAddr) { return false; }
 
 void Cpu::InterpreterFallback(Dynarmic::A32::VAddr pc, std::size_t num_instructions) {
     jit_counters_translation_over();
-    log_fatal("InterpreterFallback pc=%08x n=%zu insn=%08x", pc, num_instructions, load<std::uint32_t>(pc));
+    guest_interpreter_fallback(*this, pc, num_instructions);
+}
+
+void guest_interpreter_fallback(Cpu& cpu, GuestAddr pc, std::size_t count) {
+    cpu.r(15) = pc;
+    dump_cpu_state(cpu);
+    log_fatal("InterpreterFallback pc=%08x n=%zu insn=%08x", pc, count, load<std::uint32_t>(pc));
 }
 
 void Cpu::CallSVC(std::uint32_t swi) {
@@ -257,9 +272,30 @@ void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exce
         jit_resume_guest_fp(*jit);
         return;
     }
-    if (exception == Dynarmic::A32::Exception::NoExecuteFault)
+    if (exception == Dynarmic::A32::Exception::NoExecuteFault) {
+        if (pc == run_one_end) {
+            (*regs)[15] = pc;
+            jit_resume_guest_fp(*jit);
+            jit->HaltExecution(Dynarmic::HaltReason::UserDefined2);
+            return;
+        }
+        // An encoding the screen kept from the JIT's interpreter fallback.
+        if (!(jit->Cpsr() & 0x20) && guest_code_contains(pc) && jit_interprets(load<std::uint32_t>(pc)))
+            guest_interpreter_fallback(*this, pc, 1);
         log_info("guest exec outside guest code at %08x", pc);
+    }
     guest_exception(*this, pc, number);
+}
+
+void cpu_run_one(Cpu& cpu) {
+    const GuestAddr pc = cpu.r(15);
+    // Blocks translated before and after the run do not stop at pc + 4.
+    cpu.jit->InvalidateCacheRange(pc, 8);
+    run_one_end = pc + 4;
+    cpu.jit->Run();
+    run_one_end = 0;
+    jit_counters_translation_over();
+    cpu.jit->InvalidateCacheRange(pc, 8);
 }
 
 void guest_exception(Cpu& cpu, GuestAddr pc, unsigned number) {

@@ -2,6 +2,7 @@
 // dynarmic A32 JIT instance. Every HLE handler receives the calling thread's Cpu.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -92,6 +93,16 @@ constexpr bool is_null_address(GuestAddr address) { return (address >> 16) == 0;
 void guest_null_read(Cpu& cpu, const char* kind, GuestAddr address);
 // A write or code fetch of `kind` at a bad address: info line, crash dump, fatal line.
 [[noreturn]] void guest_bad_access(Cpu& cpu, const char* kind, GuestAddr address);
+// Guest code the JIT leaves to an interpreter at pc (count instructions): crash dump and
+// the InterpreterFallback fatal line.
+[[noreturn]] void guest_interpreter_fallback(Cpu& cpu, GuestAddr pc, std::size_t count);
+// Runs the one ARM instruction at cpu's pc register on the JIT, translated as a run
+// translates it, and stops at the next (pc + 4; the pc register tells where the guest
+// went). For the unconditional space (condition 15): dynarmic 6.4.5's single step (Step)
+// of an encoding there that it decodes as a conditional one, condition NV, sets two
+// block terminals and asserts, where a run ends in its unpredictable-instruction
+// exception. The instruction's code is translated afresh each time.
+void cpu_run_one(Cpu& cpu);
 // A guest exception the runtime cannot continue from (number as dynarmic's Exception, 0
 // undefined instruction) at pc: crash dump, then the fatal line with module and lr.
 [[noreturn]] void guest_exception(Cpu& cpu, GuestAddr pc, unsigned number);

@@ -1,0 +1,41 @@
+// dynarmic 6.4.5's ASSERT, ASSERT_MSG, ASSERT_FALSE and UNREACHABLE (mcl's) print the
+// failed expression to stderr and call std::terminate: the terminate handler is where
+// every one of them arrives, whichever part of the library it is in.
+#include "core/translation_fault.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+
+#include "core/call_guest.h"
+#include "core/cpu.h"
+#include "core/jit_counters.h"
+#include "core/loader.h"
+#include "core/log.h"
+
+namespace {
+
+std::terminate_handler previous = nullptr;
+
+[[noreturn]] void on_terminate() {
+    std::uint32_t pc = 0;
+    Cpu* cpu = current_cpu();
+    if (cpu && jit_counters_translating(pc)) {
+        cpu->r(15) = pc;
+        dump_cpu_state(*cpu);
+        const Module* m = module_by_address(pc);
+        log_fatal("JIT cannot translate guest code at pc=%08x (%s+%x) lr=%08x", pc, m ? m->name.c_str() : "?",
+                  m ? pc - m->bias : 0, cpu->r(14));
+    }
+    if (previous)
+        previous();
+    std::abort();
+}
+
+}  // namespace
+
+void translation_fault_install() {
+    static std::once_flag once;
+    std::call_once(once, [] { previous = std::set_terminate(on_terminate); });
+}
