@@ -4,6 +4,7 @@
 #include "core/translation_fault.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -22,6 +23,10 @@ std::terminate_handler previous = nullptr;
     std::uint32_t pc = 0;
     Cpu* cpu = current_cpu();
     if (cpu && jit_counters_translating(pc)) {
+        std::fputc('\n', stderr);  // after the assertion's text, which ends without one
+        // While the JIT translates, the pc register holds the block's first instruction;
+        // pc is the last one translated (the one that failed, when its decode failed).
+        log_info("JIT failed on the guest block at %08x, translated up to %08x", cpu->r(15), pc);
         cpu->r(15) = pc;
         dump_cpu_state(*cpu);
         const Module* m = module_by_address(pc);
