@@ -22,7 +22,8 @@ constexpr std::uint32_t return_trap_svc = 0xFFFFFF;
 
 class Cpu final : public Dynarmic::A32::UserCallbacks {
 public:
-    Cpu();
+    // single_instruction: a single runner (cpu_step).
+    explicit Cpu(bool single_instruction = false);
     ~Cpu() override;
     Cpu(const Cpu&) = delete;
     Cpu& operator=(const Cpu&) = delete;
@@ -37,6 +38,10 @@ public:
     std::uint32_t processor = 0;
     // The guest FPSCR as the last return trap saw it (0 where the host need not know).
     std::uint32_t fpscr_seen = guest_initial_fpscr;
+    // This Cpu runs single instructions of another's guest (cpu_step).
+    const bool single_instruction;
+    // The Cpu that runs this one's single instructions, made by cpu_step when first needed.
+    Cpu* single_runner = nullptr;
 
     // Argument register / result shorthands.
     std::uint32_t& r(int i) { return (*regs)[i]; }
@@ -96,13 +101,20 @@ void guest_null_read(Cpu& cpu, const char* kind, GuestAddr address);
 // Guest code the JIT leaves to an interpreter at pc (count instructions): crash dump and
 // the InterpreterFallback fatal line.
 [[noreturn]] void guest_interpreter_fallback(Cpu& cpu, GuestAddr pc, std::size_t count);
-// Runs the one ARM instruction at cpu's pc register on the JIT, translated as a run
-// translates it, and stops at the next (pc + 4; the pc register tells where the guest
-// went). For the unconditional space (condition 15): dynarmic 6.4.5's single step (Step)
-// of an encoding there that it decodes as a conditional one, condition NV, sets two
-// block terminals and asserts, where a run ends in its unpredictable-instruction
-// exception. The instruction's code is translated afresh each time.
-void cpu_run_one(Cpu& cpu);
+// Runs the one ARM instruction insn, at cpu's pc register, on the JIT, as the JIT's run of
+// it runs it; the pc register then tells where the guest went. dynarmic 6.4.5's single
+// step (Step) serves, but for the unconditional space (condition 15): there, a single
+// step of an encoding that it decodes as a conditional one (condition NV) sets two block
+// terminals and asserts, where a run ends in the unpredictable-instruction exception.
+// Such an instruction runs on the cpu's single runner, a Cpu of its own (made on first
+// need) that gets the guest state for it, translates each block as just the instruction
+// at its start (the next fetch finds no code, and stops it there) and is given one tick
+// a run; so its translations stay valid, and one of each instruction serves every later
+// run of it.
+void cpu_step(Cpu& cpu, std::uint32_t insn);
+// InvalidateCacheRange and ClearCache on the cpu's JIT and on its single runner's.
+void cpu_invalidate_code(Cpu& cpu, GuestAddr start, std::uint32_t length);
+void cpu_clear_code(Cpu& cpu);
 // A guest exception the runtime cannot continue from (number as dynarmic's Exception, 0
 // undefined instruction) at pc: crash dump, then the fatal line with module and lr.
 [[noreturn]] void guest_exception(Cpu& cpu, GuestAddr pc, unsigned number);

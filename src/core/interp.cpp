@@ -12,7 +12,6 @@
 #include "core/guest_code.h"
 #include "core/hle.h"
 #include "core/interp_exec.h"
-#include "core/jit_counters.h"
 #include "core/kuser.h"
 #include "core/log.h"
 
@@ -43,17 +42,11 @@ void jit_run(InterpState& s) {
 }
 
 // One instruction (insn, at pc) on the JIT; false when it left Thumb state (the caller
-// runs the rest on the JIT then). The unconditional space is run, not stepped, so that
-// it ends as the JIT's own run of it does (see cpu_run_one).
+// runs the rest on the JIT then).
 bool jit_step(InterpState& s, InterpCounts& counts, std::uint32_t insn) {
     s.r(15) = s.pc;
     s.cpu->jit->SetCpsr(interp_cpsr(s));
-    if ((insn >> 28) == 15) {
-        cpu_run_one(*s.cpu);
-    } else {
-        s.cpu->jit->Step();
-        jit_counters_translation_over();
-    }
+    cpu_step(*s.cpu, insn);
     take_cpsr(s);
     s.pc = s.r(15);
     ++counts.stepped;

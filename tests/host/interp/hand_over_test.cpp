@@ -176,7 +176,7 @@ TEST(InterpHandOver, EveryDecodeClassEndsAsTheJitsOwnRun) {
     EXPECT_LT(ended_fatally, all.size());
 }
 
-TEST(InterpHandOver, UnconditionalInstructionsRunOneAtATimeAndLeaveNoStopBehind) {
+TEST(InterpHandOver, UnconditionalInstructionsRunOneAtATime) {
     snapshot_svc();
     // setend le; vmov.i32 d0, #0; mov r0, #7; bx lr
     const GuestAddr code = guest_arm_words({0xF1010000, 0xF2800010, 0xE3A00007, 0xE12FFF1E});
@@ -189,6 +189,13 @@ TEST(InterpHandOver, UnconditionalInstructionsRunOneAtATimeAndLeaveNoStopBehind)
     // interpreter's next hand-over there does.
     EXPECT_EQ(static_cast<std::uint32_t>(call_guest(code, nullptr, 0)), 7u);
     EXPECT_EQ(call_guest_interp(code, nullptr, 0), 7u);
+    // Rewritten and invalidated, the instruction runs as it is now. vmov.i32 d0, #1;
+    // vmov r0, s0; bx lr
+    const GuestAddr rewritten = guest_arm_words({0xF2800011, 0xEE100A10, 0xE12FFF1E});
+    EXPECT_EQ(call_guest_interp(rewritten, nullptr, 0), 1u);
+    *host_ptr(rewritten) = 0xF2800012;  // vmov.i32 d0, #2
+    invalidate_guest_code(rewritten, 4);
+    EXPECT_EQ(call_guest_interp(rewritten, nullptr, 0), 2u);
 }
 
 }  // namespace
