@@ -283,7 +283,7 @@ void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exce
         // An encoding the screen kept from the JIT's interpreter fallback.
         if (!(jit->Cpsr() & 0x20) && guest_code_contains(pc) && jit_interprets(load<std::uint32_t>(pc)))
             guest_interpreter_fallback(*this, pc, 1);
-        if (single_instruction) {
+        if (single_instruction && pc != single_start) {
             (*regs)[15] = pc;
             jit_resume_guest_fp(*jit);
             jit->HaltExecution(Dynarmic::HaltReason::UserDefined2);
@@ -306,6 +306,7 @@ void run_single(Cpu& cpu) {
     one.jit->SetFpscr(cpu.jit->Fpscr());
     one.jit->ExtRegs() = cpu.jit->ExtRegs();
     one.tls = cpu.tls;
+    one.single_start = cpu.r(15);
     one.jit->Run();
     *cpu.regs = *one.regs;
     cpu.jit->SetCpsr(one.jit->Cpsr());

@@ -38,8 +38,10 @@ public:
     std::uint32_t processor = 0;
     // The guest FPSCR as the last return trap saw it (0 where the host need not know).
     std::uint32_t fpscr_seen = guest_initial_fpscr;
-    // This Cpu runs single instructions of another's guest (cpu_step).
+    // This Cpu runs single instructions of another's guest (cpu_step), the last one at
+    // single_start.
     const bool single_instruction;
+    GuestAddr single_start = 0;
     // The Cpu that runs this one's single instructions, made by cpu_step when first needed.
     Cpu* single_runner = nullptr;
 
