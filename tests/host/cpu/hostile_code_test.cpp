@@ -1,7 +1,9 @@
 // Hostile guest code ends in the runtime's own answer: coprocessor instructions without a
-// register behind them, jumps into memory that holds no guest code (zero-filled heap,
-// unused thunk slots, unknown helper addresses) and wild pointers handed to handlers all
-// end in the crash dump and a fatal line, and the process aborts.
+// register behind them (and coprocessor transfers that write the pc back), encodings the
+// JIT leaves to an interpreter, instructions its translator fails on, jumps into memory
+// that holds no guest code (zero-filled heap, unused thunk slots, unknown helper
+// addresses) and wild pointers handed to handlers all end in the crash dump and a fatal
+// line, and the process aborts.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
