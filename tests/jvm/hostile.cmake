@@ -1,14 +1,22 @@
 # Hostile guest code booted in a real JVM (tests/guest/hostile): the real runtime beside
 # libhostile_arm32.so; each hostile case must end within the runtime, in its crash dump
 # and fatal line with an abort, and never in a JVM crash report.
+
+# hostile_jvm_dir(<name>): the directory jvm/<name> with the runtime beside the guest
+# library lib<name>_arm32.so (built into the guest dir's <name>/ by guest_<name>).
+function(hostile_jvm_dir name)
+  set(dir ${CMAKE_BINARY_DIR}/jvm/${name})
+  set(lib ${RAVIX_GUEST_DIR}/${name}/lib${name}_arm32.so)
+  add_custom_command(OUTPUT ${dir}/.stamp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ravix> ${dir}/libravix.so
+    COMMAND ${CMAKE_COMMAND} -E copy ${lib} ${dir}/
+    COMMAND ${CMAKE_COMMAND} -E touch ${dir}/.stamp
+    DEPENDS ravix guest_${name} ${lib} COMMENT "${name} JVM directory")
+  add_custom_target(jvm_${name} ALL DEPENDS ${dir}/.stamp)
+endfunction()
 set(hostile_dir ${CMAKE_BINARY_DIR}/jvm/hostile)
-add_custom_command(OUTPUT ${hostile_dir}/.stamp
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${hostile_dir}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ravix> ${hostile_dir}/libravix.so
-  COMMAND ${CMAKE_COMMAND} -E copy ${RAVIX_GUEST_DIR}/hostile/libhostile_arm32.so ${hostile_dir}/
-  COMMAND ${CMAKE_COMMAND} -E touch ${hostile_dir}/.stamp
-  DEPENDS ravix guest_hostile ${RAVIX_GUEST_DIR}/hostile/libhostile_arm32.so COMMENT "hostile JVM directory")
-add_custom_target(jvm_hostile ALL DEPENDS ${hostile_dir}/.stamp)
+hostile_jvm_dir(hostile)
 
 set(pc "pc=[0-9a-f]{8}")
 set(in_lib "${pc} \\(libhostile\\.so\\+[0-9a-f]+\\)")
@@ -28,6 +36,9 @@ set(hostile_cases
   "wild_strncpy|11|--line^guest memory fault at 00200000 in handler strncpy (signal 11)^--line^guest null/bad pointer access 00200000 (fault)"
   "mapped_zeros_arm|14|--line^guest code runs through zero-filled memory up to^--match^guest exception 12 at ${pc} \\(\\?\\+0\\)"
   "mapped_zeros_thumb|15|--line^guest code runs through zero-filled memory up to^--match^guest exception 12 at ${pc} \\(\\?\\+0\\)"
+  "pc_writeback_store_arm|16|--line^guest undefined instruction ec2f699e at^--line^(coprocessor p9)^--match^guest exception 0 at ${in_lib}"
+  "pc_writeback_store_thumb|17|--line^guest undefined instruction fcefdefe at^--line^(coprocessor p14)^--match^guest exception 0 at ${in_lib}"
+  "user_registers_stm|18|--match^InterpreterFallback ${pc} n=1 insn=e8cd0003"
   "wild_register_natives|12|--line^guest memory fault at 00200000 in handler JNIEnv::RegisterNatives (signal 11)^--line^guest null/bad pointer access 00200000 (fault)")
 foreach(entry ${hostile_cases})
   string(REPLACE "|" ";" fields "${entry}")
@@ -49,3 +60,20 @@ add_test(NAME jvm_hostile_handler_runs_java_null_check COMMAND ${RAVIX_RUN_JVM}
   --no-line "guest memory fault" --no-line "A fatal error has been detected by the Java Runtime Environment"
   -- ravixtest.Hostile ${hostile_dir}/libravix.so 13)
 set_tests_properties(jvm_hostile_handler_runs_java_null_check PROPERTIES TIMEOUT 300)
+
+# An initializer that starts with an undefined encoding of the unconditional space ends in
+# the JIT's unpredictable-instruction exception, interpreted, with every instruction
+# handed over, and on the JIT alone.
+set(hostinit_dir ${CMAKE_BINARY_DIR}/jvm/hostinit)
+hostile_jvm_dir(hostinit)
+foreach(mode default RAVIX_INTERP_STEPALL RAVIX_NOINTERP)
+  add_test(NAME jvm_hostile_undefined_initializer_${mode} COMMAND ${RAVIX_RUN_JVM} --exit 134
+    --line "  pc " --match "guest exception 1 at ${pc} \\(libhostinit\\.so\\+[0-9a-f]+\\)"
+    --no-line "LoadRuntime: loaded" --no-line "assertion failed"
+    --no-line "A fatal error has been detected by the Java Runtime Environment"
+    -- ravixtest.LoadRuntime ${hostinit_dir}/libravix.so)
+  set_tests_properties(jvm_hostile_undefined_initializer_${mode} PROPERTIES TIMEOUT 300)
+  if(NOT mode STREQUAL "default")
+    set_tests_properties(jvm_hostile_undefined_initializer_${mode} PROPERTIES ENVIRONMENT "${mode}=1")
+  endif()
+endforeach()

@@ -55,7 +55,7 @@ Cpu& thread_root() {
         // A pooled chain missed every invalidation made while it sat in the pool (they
         // reach only the calling thread's chain): start it with no translated code.
         for (Cpu* c = root_cpu; c; c = c->inner)
-            c->jit->ClearCache();
+            cpu_clear_code(*c);
         if (!root_cpu)
             root_cpu = new Cpu;
     }
@@ -197,7 +197,7 @@ void invalidate_guest_code(std::uint32_t start, std::uint32_t length) {
     while (c->outer)
         c = c->outer;
     for (; c; c = c->inner)
-        c->jit->InvalidateCacheRange(start, length);
+        cpu_invalidate_code(*c, start, length);
 }
 
 std::uint32_t* cpu_ext_regs(Cpu& cpu) { return cpu.jit->ExtRegs().data(); }

@@ -133,13 +133,18 @@ void coprocessor_translating(bool is_thumb, GuestAddr pc) {
 
 bool is_coprocessor_instruction(bool is_thumb, std::uint32_t instruction) {
     const unsigned coprocessor = bits(instruction, 11, 8);
-    if (coprocessor == 10 || coprocessor == 11)
-        return false;
+    const bool vfp = coprocessor == 10 || coprocessor == 11;
     if (is_thumb) {
         // 111x 11 op: coprocessor space, but for op 11 (Advanced SIMD data processing).
         const std::uint32_t first = instruction >> 16;
-        return (first & 0xEC00) == 0xEC00 && (first & 0x0300) != 0x0300;
+        if ((first & 0xEC00) != 0xEC00 || (first & 0x0300) == 0x0300)
+            return false;
+        // On 10 and 11, VFP, but for the "2" forms other than CDP2 (whose space holds
+        // VFP instructions too): those go to the coprocessor.
+        return !vfp || ((first & 0x1000) && ((first & 0x0F00) != 0x0E00 || bits(instruction, 4, 4)));
     }
+    if (vfp)
+        return false;
     // cccc 1110 (CDP, MCR, MRC) and cccc 110x (LDC, STC, MCRR, MRRC), cccc = 1111 too.
     return bits(instruction, 27, 24) == 0xE || bits(instruction, 27, 25) == 0x6;
 }

@@ -58,5 +58,6 @@ void coprocessor_translating(bool is_thumb, GuestAddr pc);
 
 // True when the instruction is one that dynarmic hands to a coprocessor object (CDP, MCR,
 // MRC, MCRR, MRRC, LDC, STC and their "2" forms, any coprocessor but the VFP/NEON 10 and
-// 11). A Thumb instruction is its first half-word << 16 | its second.
+// 11, which only Thumb's "2" forms but CDP2 reach). A Thumb instruction is its first
+// half-word << 16 | its second.
 bool is_coprocessor_instruction(bool is_thumb, std::uint32_t instruction);

@@ -11,12 +11,14 @@
 #include "core/cpu/cp15.h"
 #include "core/cpu/cpu_hooks.h"
 #include "core/cpu/fault_handler.h"
-#include "core/memory/guest_access.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/guest_window.h"
 #include "core/cpu/jit_counters.h"
 #include "core/cpu/jit_fp.h"
+#include "core/jit_screen.h"
 #include "core/cpu/kuser.h"
+#include "core/translation_fault.h"
+#include "core/memory/guest_access.h"
+#include "core/memory/guest_window.h"
 #include "core/log.h"
 
 namespace {
@@ -37,6 +39,7 @@ void process_init() {
     alias = guest_alias_base();
     kuser_map_data_page();
     guest_fault_handler_install();
+    translation_fault_install();
 }
 
 // The lowest free processor number, with its monitor made if needed.
@@ -53,6 +56,10 @@ std::uint32_t take_processor() {
     }
     log_fatal("guest cpu: more than %u live Cpus", cpu_max_live);
 }
+
+// OptimizationFlag's BlockLinking, ReturnStackBuffer and FastDispatch: ways from one
+// block to the next that bypass the dispatcher.
+constexpr std::uint32_t direct_dispatch = 0x7;
 
 using guest_access::compare_exchange;
 using guest_access::load;
@@ -87,7 +94,7 @@ std::uint32_t cpu_optimization_mask() {
     return opt ? parse_ravix_opt(opt) : 0xffff;
 }
 
-Cpu::Cpu() {
+Cpu::Cpu(bool single_instruction) : single_instruction(single_instruction) {
     static std::once_flag once;
     std::call_once(once, process_init);
 
@@ -99,13 +106,16 @@ Cpu::Cpu() {
     config.arch_version = Dynarmic::A32::ArchVersion::v7;
     // Without cycle counting the x86-64 backend leaves the host's MXCSR in place after
     // CallSVC and ExceptionRaised; they put the guest's back (jit_resume_guest_fp).
-    config.enable_cycle_counting = false;
+    // A single-instruction Cpu counts: each run gets one tick, so it ends after its first
+    // block, and dispatches only through the dispatcher, which checks.
+    config.enable_cycle_counting = single_instruction;
     config.code_cache_size = 64 * 1024 * 1024;
     for (std::size_t i = 0; i < 15; ++i)
         config.coprocessors[i] = absent_coprocessor(static_cast<unsigned>(i));
     config.coprocessors[15] = std::make_shared<Cp15>(&tls);
     // dynarmic 6.4.5 types the mask as OptimizationFlag.
-    config.optimizations = static_cast<Dynarmic::OptimizationFlag>(cpu_optimization_mask());
+    config.optimizations = static_cast<Dynarmic::OptimizationFlag>(
+        cpu_optimization_mask() & (single_instruction ? ~direct_dispatch : ~0u));
     config.unsafe_optimizations = false;
     config.page_table = nullptr;
     // Guest address a is host address a, and also alias + a: 6.4.5 cannot take a null
@@ -133,6 +143,8 @@ Cpu::~Cpu() {
 }
 
 void cpu_retire(Cpu& cpu) {
+    if (cpu.single_runner)
+        cpu_retire(*cpu.single_runner);
     std::lock_guard<std::mutex> lock(processor_mutex);
     if (cpu.processor == retired_processor)
         return;
@@ -167,6 +179,10 @@ std::optional<std::uint32_t> Cpu::MemoryReadCode(Dynarmic::A32::VAddr vaddr) {
         return kuser_code_word(vaddr);
     if (is_null_address(vaddr)) [[unlikely]]
         guest_bad_access(*this, "exec", vaddr);
+    // A single-instruction Cpu's block is the instruction at its start (the pc register):
+    // the JIT raises its execute fault at the next, where ExceptionRaised stops.
+    if (single_instruction && vaddr != (*regs)[15]) [[unlikely]]
+        return std::nullopt;
     switch (cpu_thunk_fetch(vaddr)) {
     case ThunkFetch::thunk: return load<std::uint32_t>(vaddr);
     case ThunkFetch::no_thunk: return std::nullopt;
@@ -177,7 +193,7 @@ std::optional<std::uint32_t> Cpu::MemoryReadCode(Dynarmic::A32::VAddr vaddr) {
     const std::uint32_t word = load<std::uint32_t>(vaddr);
     if (word != 0) [[likely]] {
         zero_words = 0;
-        return word;
+        return jit_screen_fetch(*this, vaddr, word);
     }
     if (++zero_words <= longest_zero_run)
         return word;
@@ -230,7 +246,13 @@ bool Cpu::IsReadOnlyMemory(Dynarmic::A32::VAddr) { return false; }
 
 void Cpu::InterpreterFallback(Dynarmic::A32::VAddr pc, std::size_t num_instructions) {
     jit_counters_translation_over();
-    log_fatal("InterpreterFallback pc=%08x n=%zu insn=%08x", pc, num_instructions, load<std::uint32_t>(pc));
+    guest_interpreter_fallback(*this, pc, num_instructions);
+}
+
+void guest_interpreter_fallback(Cpu& cpu, GuestAddr pc, std::size_t count) {
+    cpu.r(15) = pc;
+    dump_cpu_state(cpu);
+    log_fatal("InterpreterFallback pc=%08x n=%zu insn=%08x", pc, count, load<std::uint32_t>(pc));
 }
 
 void Cpu::CallSVC(std::uint32_t swi) {
@@ -256,9 +278,64 @@ void Cpu::ExceptionRaised(Dynarmic::A32::VAddr pc, Dynarmic::A32::Exception exce
         jit_resume_guest_fp(*jit);
         return;
     }
-    if (exception == Dynarmic::A32::Exception::NoExecuteFault)
+    if (exception == Dynarmic::A32::Exception::NoExecuteFault) {
+        // An encoding the screen kept from the JIT's interpreter fallback.
+        if (!(jit->Cpsr() & 0x20) && guest_code_contains(pc) && jit_interprets(load<std::uint32_t>(pc)))
+            guest_interpreter_fallback(*this, pc, 1);
+        if (single_instruction && pc != single_start) {
+            (*regs)[15] = pc;
+            jit_resume_guest_fp(*jit);
+            jit->HaltExecution(Dynarmic::HaltReason::UserDefined2);
+            return;
+        }
         log_info("guest exec outside guest code at %08x", pc);
+    }
     guest_exception(*this, pc, number);
+}
+
+namespace {
+
+// The instruction at the pc register on cpu's single runner (see cpu_step).
+void run_single(Cpu& cpu) {
+    if (!cpu.single_runner) [[unlikely]]
+        cpu.single_runner = new Cpu(true);
+    Cpu& one = *cpu.single_runner;
+    *one.regs = *cpu.regs;
+    one.jit->SetCpsr(cpu.jit->Cpsr());
+    one.jit->SetFpscr(cpu.jit->Fpscr());
+    one.jit->ExtRegs() = cpu.jit->ExtRegs();
+    one.tls = cpu.tls;
+    one.single_start = cpu.r(15);
+    one.jit->Run();
+    *cpu.regs = *one.regs;
+    cpu.jit->SetCpsr(one.jit->Cpsr());
+    cpu.jit->SetFpscr(one.jit->Fpscr());
+    cpu.jit->ExtRegs() = one.jit->ExtRegs();
+}
+
+constexpr std::uint32_t clear_exclusive = 0xF57FF01F;
+
+}  // namespace
+
+void cpu_step(Cpu& cpu, std::uint32_t insn) {
+    // CLREX clears the JIT's own monitor, and its single step translates it well.
+    if ((insn >> 28) == 15 && insn != clear_exclusive)
+        run_single(cpu);
+    else
+        cpu.jit->Step();
+    jit_counters_translation_over();
+}
+
+void cpu_invalidate_code(Cpu& cpu, GuestAddr start, std::uint32_t length) {
+    cpu.jit->InvalidateCacheRange(start, length);
+    if (cpu.single_runner)
+        cpu.single_runner->jit->InvalidateCacheRange(start, length);
+}
+
+void cpu_clear_code(Cpu& cpu) {
+    cpu.jit->ClearCache();
+    if (cpu.single_runner)
+        cpu.single_runner->jit->ClearCache();
 }
 
 void guest_exception(Cpu& cpu, GuestAddr pc, unsigned number) {
@@ -274,4 +351,4 @@ void Cpu::InstructionSynchronizationBarrierRaised() {}
 
 void Cpu::AddTicks(std::uint64_t) {}
 
-std::uint64_t Cpu::GetTicksRemaining() { return 0x7fffffffffff; }
+std::uint64_t Cpu::GetTicksRemaining() { return single_instruction ? 1 : 0x7fffffffffff; }

@@ -1,7 +1,8 @@
 // cpu: guest code on the dynarmic JIT. Owns the Cpu (one JIT instance per thread and
 // nesting level, its callbacks and configuration), the coprocessors, host-to-guest calls
 // and the return trap, the guest TLS register, the kernel helper page, the ranges guest
-// code may be fetched from, the null-page rule, the fault handler and the crash dump, and
+// code may be fetched from and the screen of what the JIT cannot translate, the null-page
+// rule, the fault handler, the catch of the translator's failures and the crash dump, and
 // the floating-point modes around translated code (arch/<arch>).
 //
 // Uses memory and the core basics. The HLE layer and the loader hand it their parts
@@ -17,6 +18,7 @@
 // dynarmic A32 JIT instance. Every HLE handler receives the calling thread's Cpu.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,7 +38,8 @@ constexpr std::uint32_t return_trap_svc = 0xFFFFFF;
 
 class Cpu final : public Dynarmic::A32::UserCallbacks {
 public:
-    Cpu();
+    // single_instruction: a single runner (cpu_step).
+    explicit Cpu(bool single_instruction = false);
     ~Cpu() override;
     Cpu(const Cpu&) = delete;
     Cpu& operator=(const Cpu&) = delete;
@@ -51,6 +54,12 @@ public:
     std::uint32_t processor = 0;
     // The guest FPSCR as the last return trap saw it (0 where the host need not know).
     std::uint32_t fpscr_seen = guest_initial_fpscr;
+    // This Cpu runs single instructions of another's guest (cpu_step), the last one at
+    // single_start.
+    const bool single_instruction;
+    GuestAddr single_start = 0;
+    // The Cpu that runs this one's single instructions, made by cpu_step when first needed.
+    Cpu* single_runner = nullptr;
 
     // Argument register / result shorthands.
     std::uint32_t& r(int i) { return (*regs)[i]; }
@@ -109,6 +118,23 @@ void guest_null_read(Cpu& cpu, const char* kind, GuestAddr address);
 void guest_null_reads_set_for_test(std::uint64_t count);
 // A write or code fetch of `kind` at a bad address: info line, crash dump, fatal line.
 [[noreturn]] void guest_bad_access(Cpu& cpu, const char* kind, GuestAddr address);
+// Guest code the JIT leaves to an interpreter at pc (count instructions): crash dump and
+// the InterpreterFallback fatal line.
+[[noreturn]] void guest_interpreter_fallback(Cpu& cpu, GuestAddr pc, std::size_t count);
+// Runs the one ARM instruction insn, at cpu's pc register, on the JIT, as the JIT's run of
+// it runs it; the pc register then tells where the guest went. dynarmic 6.4.5's single
+// step (Step) serves, but for the unconditional space (condition 15): there, a single
+// step of an encoding that it decodes as a conditional one (condition NV) sets two block
+// terminals and asserts, where a run ends in the unpredictable-instruction exception.
+// Such an instruction runs on the cpu's single runner, a Cpu of its own (made on first
+// need) that gets the guest state for it, translates each block as just the instruction
+// at its start (the next fetch finds no code, and stops it there) and is given one tick
+// a run; so its translations stay valid, and one of each instruction serves every later
+// run of it.
+void cpu_step(Cpu& cpu, std::uint32_t insn);
+// InvalidateCacheRange and ClearCache on the cpu's JIT and on its single runner's.
+void cpu_invalidate_code(Cpu& cpu, GuestAddr start, std::uint32_t length);
+void cpu_clear_code(Cpu& cpu);
 // A guest exception the runtime cannot continue from (number as dynarmic's Exception, 0
 // undefined instruction) at pc: crash dump, then the fatal line with module and lr.
 [[noreturn]] void guest_exception(Cpu& cpu, GuestAddr pc, unsigned number);

@@ -92,6 +92,11 @@ void jit_counters_translation_over() {
     run.fetch_pending = false;
 }
 
+bool jit_counters_translating(std::uint32_t& pc) {
+    pc = run.last_pc;
+    return run.active;
+}
+
 JitCounters jit_counters_snapshot() {
     return {compile_ns.load(std::memory_order_relaxed), blocks.load(std::memory_order_relaxed),
             instructions.load(std::memory_order_relaxed), 0};

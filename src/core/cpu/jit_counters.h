@@ -18,4 +18,8 @@ void jit_counters_translate(std::uint32_t pc);
 void jit_counters_ticks(std::uint32_t pc);
 // Any other callback into the runtime (the JIT is no longer translating).
 void jit_counters_translation_over();
+// True while the calling thread's JIT translates or emits a block: from a translation
+// hook up to the next other callback or the end of the run; pc is the instruction
+// translated last.
+bool jit_counters_translating(std::uint32_t& pc);
 JitCounters jit_counters_snapshot();

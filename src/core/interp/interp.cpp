@@ -8,12 +8,11 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/guest_access.h"
 #include "core/cpu/guest_code.h"
+#include "core/cpu/kuser.h"
 #include "core/hle/hle.h"
 #include "core/interp/interp_exec.h"
-#include "core/cpu/jit_counters.h"
-#include "core/cpu/kuser.h"
+#include "core/memory/guest_access.h"
 #include "core/log.h"
 
 namespace {
@@ -42,13 +41,12 @@ void jit_run(InterpState& s) {
     guest_run_to_return(*s.cpu);
 }
 
-// One instruction on the JIT; false when it left Thumb state (the caller runs the rest
-// on the JIT then).
-bool jit_step(InterpState& s, InterpCounts& counts) {
+// One instruction (insn, at pc) on the JIT; false when it left Thumb state (the caller
+// runs the rest on the JIT then).
+bool jit_step(InterpState& s, InterpCounts& counts, std::uint32_t insn) {
     s.r(15) = s.pc;
     s.cpu->jit->SetCpsr(interp_cpsr(s));
-    s.cpu->jit->Step();
-    jit_counters_translation_over();
+    cpu_step(*s.cpu, insn);
     take_cpsr(s);
     s.pc = s.r(15);
     ++counts.stepped;
@@ -116,7 +114,7 @@ void interp_run(InterpState& s, InterpCounts& counts) {
         const std::uint32_t insn = guest_access::load<std::uint32_t>(s.pc);
         ++counts.fetched;
         if (step_all && (insn & 0x0F000000) != 0x0F000000) {
-            if (!jit_step(s, counts))
+            if (!jit_step(s, counts, insn))
                 return jit_run(s);
             continue;
         }
@@ -125,7 +123,7 @@ void interp_run(InterpState& s, InterpCounts& counts) {
         case InterpAction::next:
             break;
         case InterpAction::jit_step:
-            if (!jit_step(s, counts))
+            if (!jit_step(s, counts, insn))
                 return jit_run(s);
             break;
         case InterpAction::call:

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 void thumb_coprocessor_cpu_id(void);
+void thumb_pc_writeback_store(void);
 
 /* An address of the guest window that nothing maps. */
 #define WILD ((char*)0x00200000)
@@ -53,6 +54,9 @@ JNIEXPORT void Java_ravixtest_Hostile_run(JNIEnv* env, jclass cls, jint which) {
         (*env)->RegisterNatives(env, cls, &method, 1);
         break;
     }
+    case 16: __asm__ volatile(".inst 0xec2f699e" ::: "memory"); break;  /* stc p9, c6, [pc], #-632 */
+    case 17: thumb_pc_writeback_store(); break;
+    case 18: __asm__ volatile(".inst 0xe8cd0003" ::: "memory"); break;  /* stm sp, {r0, r1}^ */
     case 14: jump(zero_filled_mapping()); break;
     case 15: jump(zero_filled_mapping() | 1); break;
     case 13: { /* not hostile: Java code run by a handler takes the VM's own null check */

@@ -1,7 +1,9 @@
 // Hostile guest code ends in the runtime's own answer: coprocessor instructions without a
-// register behind them, jumps into memory that holds no guest code (zero-filled heap,
-// unused thunk slots, unknown helper addresses) and wild pointers handed to handlers all
-// end in the crash dump and a fatal line, and the process aborts.
+// register behind them (and coprocessor transfers that write the pc back), encodings the
+// JIT leaves to an interpreter, instructions its translator fails on, jumps into memory
+// that holds no guest code (zero-filled heap, unused thunk slots, unknown helper
+// addresses) and wild pointers handed to handlers all end in the crash dump and a fatal
+// line, and the process aborts.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -14,8 +16,9 @@
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cp15.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/interp/interp.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "support.h"
@@ -37,10 +40,17 @@ std::string format(const char* fmt, std::uint32_t a, std::uint32_t b = 0) {
     return text;
 }
 
+using GuestCall = std::uint64_t (*)(GuestAddr, const std::uint32_t*, int);
+
+std::uint64_t interpreted(GuestAddr address, const std::uint32_t* args, int count) {
+    return call_guest_interp(address, args, static_cast<unsigned>(count));
+}
+
 // Runs the guest call in a child; it must abort after writing every line, in order.
-void expect_guest_abort(GuestAddr entry, const std::vector<std::uint32_t>& args, const std::vector<std::string>& lines) {
+void expect_guest_abort(GuestAddr entry, const std::vector<std::uint32_t>& args, const std::vector<std::string>& lines,
+                        GuestCall call = call_guest) {
     const ChildResult r = run_child([&] {
-        call_guest(entry, args.data(), static_cast<int>(args.size()));
+        call(entry, args.data(), static_cast<int>(args.size()));
         std::fprintf(stderr, "guest call returned\n");
     });
     EXPECT_FALSE(r.exited) << r.output;
@@ -63,6 +73,26 @@ struct CoprocessorCase {
     unsigned coprocessor;
 };
 
+// A block whose third instruction is memory_word (bx lr after it): ARM words, or Thumb
+// half-words after movs r0, #1; nop. A known CP15 read (TPIDRURO) comes second, so that a
+// coprocessor instruction there is the block's second one. Thumb: bit 0 set.
+GuestAddr third_in_block(bool thumb, std::uint32_t memory_word) {
+    return thumb ? guest_arm_words({thumb_pair(0x2001, 0xBF00), thumb_pair(0xEE1D, 0x0F70), memory_word,
+                                    thumb_pair(0x4770, 0xBF00)}) |
+                       1
+                 : guest_arm_words({mov_r0_1, tls_read, memory_word, bx_lr});
+}
+
+void expect_undefined_coprocessor(const CoprocessorCase& c) {
+    SCOPED_TRACE(c.what);
+    const GuestAddr code = third_in_block(c.thumb, c.memory_word);
+    const GuestAddr pc = (code & ~1u) + 8;
+    expect_guest_abort(code, {},
+                       {format("guest undefined instruction %08x at pc=%08x", c.instruction, pc) +
+                            format(" (coprocessor p%u)", c.coprocessor),
+                        format("  pc %08x", pc), format("guest exception 0 at pc=%08x (?+0)", pc)});
+}
+
 TEST(HostileCode, CoprocessorInstructionsWithoutARegisterAreUndefined) {
     test_hle_init();
     const CoprocessorCase cases[] = {
@@ -75,19 +105,87 @@ TEST(HostileCode, CoprocessorInstructionsWithoutARegisterAreUndefined) {
         {"thumb mrc p15, 0, r0, c0, c0, 0", true, thumb_pair(0xEE10, 0x0F10), 0xEE100F10, 15},
         {"thumb stc p9, c1, [r2]", true, thumb_pair(0xED82, 0x1900), 0xED821900, 9},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        // A known CP15 read comes first, so the undefined one is the block's second.
-        const GuestAddr code = c.thumb ? guest_arm_words({thumb_pair(0x2001, 0xBF00),  // movs r0, #1; nop
-                                                          thumb_pair(0xEE1D, 0x0F70), c.memory_word,
-                                                          thumb_pair(0x4770, 0xBF00)})  // bx lr
-                                       : guest_arm_words({mov_r0_1, tls_read, c.memory_word, bx_lr});
-        const GuestAddr pc = code + 8;
-        expect_guest_abort(code | (c.thumb ? 1 : 0), {},
-                           {format("guest undefined instruction %08x at pc=%08x", c.instruction, pc) +
-                                format(" (coprocessor p%u)", c.coprocessor),
-                            format("  pc %08x", pc), format("guest exception 0 at pc=%08x (?+0)", pc)});
+    for (const auto& c : cases)
+        expect_undefined_coprocessor(c);
+}
+
+TEST(HostileCode, PcWritebackCoprocessorTransfersAreUndefined) {
+    // Unpredictable, and the JIT's frontend cannot translate the write to the pc: the
+    // answer of a coprocessor without registers, at that instruction.
+    test_hle_init();
+    const CoprocessorCase cases[] = {
+        {"ldc p9, c6, [pc], #-632", false, 0xEC3F699E, 0xEC3F699E, 9},
+        {"stc p9, c6, [pc], #-632", false, 0xEC2F699E, 0xEC2F699E, 9},
+        {"ldc2 p3, c0, [pc, #4]!", false, 0xFDBF0301, 0xFDBF0301, 3},
+        {"stc2l p14, c13, [pc], #1016", false, 0xFCEFDEFE, 0xFCEFDEFE, 14},
+        {"ldcne p15, c0, [pc, #-8]! (condition passes)", false, 0x1D3F0F02, 0x1D3F0F02, 15},
+        {"thumb stc2l p14, c13, [pc], #1016", true, thumb_pair(0xFCEF, 0xDEFE), 0xFCEFDEFE, 14},
+        {"thumb ldc p5, c0, [pc, #-0]!", true, thumb_pair(0xED3F, 0x0500), 0xED3F0500, 5},
+        {"thumb ldc2 p10, c0, [pc], #4", true, thumb_pair(0xFC3F, 0x0A01), 0xFC3F0A01, 10},
+    };
+    for (const auto& c : cases)
+        expect_undefined_coprocessor(c);
+    // One that starts in the upper half of a word: movs r0, #1; stc2l ...; bx lr.
+    const GuestAddr odd = guest_arm_words({thumb_pair(0x2001, 0xFCEF), thumb_pair(0xDEFE, 0x4770)});
+    expect_guest_abort(odd | 1, {},
+                       {format("guest undefined instruction fcefdefe at pc=%08x (coprocessor p14)", odd + 2),
+                        format("guest exception 0 at pc=%08x (?+0)", odd + 2)});
+    // VFP transfers of coprocessors 10 and 11 keep the JIT's own answer (unpredictable).
+    for (const bool thumb : {false, true}) {
+        SCOPED_TRACE(thumb ? "thumb vldmia pc!, {d0}" : "vldmia pc!, {d0}");
+        const GuestAddr code = third_in_block(thumb, thumb ? thumb_pair(0xECBF, 0x0B02) : 0xECBF0B02);
+        expect_guest_abort(code, {}, {format("guest exception 1 at pc=%08x (?+0)", (code & ~1u) + 8)});
     }
+}
+
+TEST(HostileCode, PcWritebackTransfersKeepTheirConditionAndTheirNeighbours) {
+    test_hle_init();
+    // cmp r0, r0; ldcne p9, c6, [pc], #-632 (never executed); mov r0, #1; bx lr
+    EXPECT_EQ(static_cast<std::uint32_t>(call_guest(guest_arm_words({0xE1500000, 0x1C3F699E, mov_r0_1, bx_lr}),
+                                                    nullptr, 0)),
+              1u);
+    // Thumb: the second half-word of ldr.w lr, [r1, #-47] looks like the first of a
+    // pc-writeback ldc and must stay as it is. mov r2, lr; ldr.w ...; mov r0, lr; bx r2
+    const GuestAddr data = guest_malloc(256);
+    for (std::uint32_t i = 0; i < 64; ++i)
+        host_ptr(data)[i] = 0x1000 + i;
+    const GuestAddr code = guest_arm_words({thumb_pair(0x4672, 0xF851), thumb_pair(0xEC2F, 0x4670),
+                                            thumb_pair(0x4710, 0xBF00)});
+    const std::uint32_t args[] = {0, data + 0x80};
+    std::uint32_t want = 0;
+    std::memcpy(&want, host_ptr<char>(data + 0x80 - 47), 4);
+    EXPECT_EQ(static_cast<std::uint32_t>(call_guest(code | 1, args, 2)), want);
+}
+
+TEST(HostileCode, EncodingsTheJitInterpretsEndWithTheFallbackLine) {
+    // dynarmic's frontend leaves these to an interpreter, which the arm64 backend cannot
+    // emit: both hosts end with the same line, on the JIT and through the interpreter.
+    test_hle_init();
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"stm sp, {r0, r1}^", 0xE8CD0003},   {"ldm sp, {r0, r1}^", 0xE8DD0003},
+        {"ldmia sp!, {r0, pc}^", 0xE8FD8001}, {"stmdb sp, {lr}^", 0xE94D4000},
+        {"cps #16", 0xF1020010},              {"srsdb sp!, #19", 0xF96D0513},
+        {"rfeia r0", 0xF8900A00},
+    };
+    for (const auto& [what, word] : cases)
+        for (const GuestCall call : {call_guest, interpreted}) {
+            SCOPED_TRACE(std::string(what) + (call == call_guest ? " on the JIT" : " interpreted"));
+            const GuestAddr code = third_in_block(false, word);
+            expect_guest_abort(code, {},
+                               {format("  pc %08x", code + 8),
+                                format("InterpreterFallback pc=%08x n=1 insn=%08x", code + 8, word)},
+                               call);
+        }
+}
+
+TEST(HostileCode, TranslatorAssertionsEndInTheCrashDumpNamingThePc) {
+    // mrrc p0, #15, pc, r12, c2 in Thumb: dynarmic 6.4.5 asserts while it translates the
+    // write to the pc. Whatever assertion the translator reaches ends the same way.
+    test_hle_init();
+    const GuestAddr code = third_in_block(true, thumb_pair(0xEC5C, 0xF0F2));
+    const GuestAddr pc = (code & ~1u) + 8;
+    expect_guest_abort(code, {},
+                       {format("  pc %08x", pc), format("JIT cannot translate guest code at pc=%08x (?+0) lr=", pc)});
 }
 
 TEST(HostileCode, KnownCoprocessorAnswersAndSkippedConditionsStillRun) {
@@ -111,6 +209,9 @@ TEST(HostileCode, TheCoprocessorScanKnowsInstructionKinds) {
         {0xEE100F10, true}, {0xFE100310, true}, {0xED821900, true},
         {0xEF000000, false},  // Advanced SIMD data processing
         {0xEE100A10, false},  // vmov r0, s0 (cp10)
+        {0xFC3F0A01, true},   // ldc2 p10, c0, [pc], #4
+        {0xFE100B10, true},   // mrc2 p11, 0, r0, c0, c0, 0
+        {0xFE000A00, false},  // the CDP2 p10 space: vsel and other VFP instructions
         {0xF000F800, false},  // bl
     };
     for (const auto& [word, expected] : thumb)

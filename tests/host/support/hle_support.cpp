@@ -1,8 +1,11 @@
 #include "hle_support.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -89,7 +92,29 @@ GuestAddr guest_raw_syscall() {
     });
 }
 
-ChildResult run_child(const std::function<void()>& body, bool with_stdout) {
+const GuestRegisterFill& guest_register_fill() {
+    static const GuestRegisterFill fill = [] {
+        test_hle_init();
+        constexpr std::uint32_t size = 0x2000;
+        const GuestAddr data = guest_alloc_pages(size);
+        for (std::uint32_t i = 0; i < size; ++i)
+            reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(data))[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        const GuestAddr table =
+            guest_arm_words({5, 3, 0x80000001, 0x12345678, 0xFFFFFFFF, 0x7FFFFFFF, 0, 0x40, data + size / 2,
+                             data + size / 4, data + 3 * size / 4, 0x55AA55AA, 0x01010101});
+        return GuestRegisterFill{table, data, size};
+    }();
+    return fill;
+}
+
+namespace {
+
+struct StartedChild {
+    pid_t pid = -1;
+    int output = -1;  // read end of the child's standard error (and output)
+};
+
+StartedChild start_child(const std::function<void()>& body, bool with_stdout) {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
@@ -106,15 +131,65 @@ ChildResult run_child(const std::function<void()>& body, bool with_stdout) {
         _exit(0);
     }
     close(fds[1]);
-    ChildResult r;
+    return {pid, fds[0]};
+}
+
+// Appends what the child wrote; false at the end of its output.
+bool read_child(int fd, std::string& output) {
     char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        r.output.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0)
+        output.append(buffer, static_cast<std::size_t>(n));
+    return n > 0 || (n < 0 && errno == EINTR);
+}
+
+void finish_child(pid_t pid, ChildResult& r) {
     int status = 0;
     waitpid(pid, &status, 0);
     r.exited = WIFEXITED(status);
     r.code = r.exited ? WEXITSTATUS(status) : -1;
     r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+}  // namespace
+
+ChildResult run_child(const std::function<void()>& body, bool with_stdout) {
+    const StartedChild c = start_child(body, with_stdout);
+    ChildResult r;
+    if (c.pid < 0)
+        return r;
+    while (read_child(c.output, r.output)) {
+    }
+    close(c.output);
+    finish_child(c.pid, r);
     return r;
+}
+
+std::vector<ChildResult> run_children(const std::vector<std::function<void()>>& bodies, unsigned parallel,
+                                      bool with_stdout) {
+    std::vector<ChildResult> results(bodies.size());
+    std::vector<std::pair<std::size_t, StartedChild>> running;
+    std::size_t next = 0;
+    while (next < bodies.size() || !running.empty()) {
+        while (next < bodies.size() && running.size() < std::max(parallel, 1u)) {
+            running.push_back({next, start_child(bodies[next], with_stdout)});
+            ++next;
+        }
+        std::vector<pollfd> fds;
+        for (const auto& [index, child] : running)
+            fds.push_back({child.output, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+            break;
+        for (std::size_t i = fds.size(); i-- > 0;) {
+            if (!fds[i].revents)
+                continue;
+            auto& [index, child] = running[i];
+            if (read_child(child.output, results[index].output))
+                continue;
+            close(child.output);
+            finish_child(child.pid, results[index]);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return results;
 }

@@ -25,6 +25,17 @@ GuestAddr guest_empty_loop();
 // ARM routine f(a0, a1, a2, number): SVC #0 with r7 = number; returns r0.
 GuestAddr guest_raw_syscall();
 
+// Pattern-filled guest data and a table of r0-r12 values, some of them pointing into the
+// data (r8 to its middle, r9 and r10 a quarter before and after), made once: generated
+// guest code that starts with ldm r0, {r0-r12} (ARM 0xE8901FFF, Thumb 0xE890 0x1FFF),
+// called with the table's address, finds its registers there.
+struct GuestRegisterFill {
+    GuestAddr table;
+    GuestAddr data;
+    std::uint32_t size;
+};
+const GuestRegisterFill& guest_register_fill();
+
 struct ChildResult {
     bool exited = false;   // ended through exit
     int code = -1;         // exit code when exited
@@ -34,3 +45,7 @@ struct ChildResult {
 // Runs body in a forked child, which exits with 0 when body returns; with_stdout sends the
 // child's standard output into the same pipe as its standard error.
 ChildResult run_child(const std::function<void()>& body, bool with_stdout = false);
+// Runs each body in a forked child of its own as run_child does, up to `parallel` children
+// at a time; the results in the order of the bodies.
+std::vector<ChildResult> run_children(const std::vector<std::function<void()>>& bodies, unsigned parallel,
+                                      bool with_stdout = false);
