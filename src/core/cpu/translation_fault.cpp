@@ -1,7 +1,7 @@
 // dynarmic 6.4.5's ASSERT, ASSERT_MSG, ASSERT_FALSE and UNREACHABLE (mcl's) print the
 // failed expression to stderr and call std::terminate: the terminate handler is where
 // every one of them arrives, whichever part of the library it is in.
-#include "core/translation_fault.h"
+#include "core/cpu/translation_fault.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The encodings are those of dynarmic 6.4.5's A32 frontend: its decode tables and the
 // handlers that assert or interpret.
-#include "core/jit_screen.h"
+#include "core/cpu/jit_screen.h"
 
 #include "core/cpu/cpu.h"
 #include "core/memory/guest_access.h"
