@@ -24,7 +24,7 @@ constexpr std::int64_t host_limit = 2048;
 
 constexpr char flag_chars[] = " #'+-0";
 
-// The flags, width and precision of one specification.
+// The flags, width and precision of one conversion.
 struct Spec {
     unsigned flags = 0;           // bit i: flag_chars[i] was given
     std::int64_t width = -1;      // -1: none
