@@ -13,12 +13,12 @@
 #include <string>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
+#include "core/memory/memory.h"
+#include "runtime/runtime.h"
 #include "ratio_reporter.h"
 #include "support.h"
-#include "runtime/runtime.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <jni.h>
 
-#include "bench_jvm.h"
-#include "runtime/runtime.h"
 #include "core/cpu/call_guest.h"
 #include "core/loader/loader.h"
 #include "jni/guest_env.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/host_env.h"
 #include "jni/tables/ids.h"
+#include "runtime/runtime.h"
+#include "bench_jvm.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include <vector>
 
-#include "bench_jvm.h"
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/loader/loader.h"
+#include "core/memory/memory.h"
 #include "jni/guest_env.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/ids.h"
+#include "bench_jvm.h"
 #include "ratio_reporter.h"
 
 namespace {

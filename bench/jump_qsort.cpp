@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/loader/loader.h"
+#include "core/memory/memory.h"
 #include "hle_support.h"
 #include "ratio_reporter.h"
 #include "support.h"

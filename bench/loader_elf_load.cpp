@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "core/loader/elf_file.h"
 #include "core/hle/hle.h"
+#include "core/loader/elf_file.h"
 #include "core/loader/loader.h"
-#include "support.h"
 #include "runtime/runtime.h"
+#include "support.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/cpu/call_guest.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
-#include "ratio_reporter.h"
 #include "hle_support.h"
+#include "ratio_reporter.h"
 #include "support.h"
 
 namespace {

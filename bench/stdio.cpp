@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
+#include "core/memory/memory.h"
 #include "libc/stdio/guest_file.h"
+#include "runtime/runtime.h"
 #include "ratio_reporter.h"
 #include "support.h"
-#include "runtime/runtime.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
+#include "core/memory/memory.h"
 #include "hle_support.h"
 #include "support.h"
 

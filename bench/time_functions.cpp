@@ -9,11 +9,11 @@
 #include <ctime>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
-#include "ratio_reporter.h"
+#include "core/memory/memory.h"
 #include "hle_support.h"
+#include "ratio_reporter.h"
 #include "support.h"
 
 namespace {

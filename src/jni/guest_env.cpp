@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/memory/memory.h"
 #include "jni/functions/handler_map.h"
 #include "jni/functions/java_vm.h"
 #include "jni/slots.h"

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/hle/hle.h"
-#include "libc/libc.h"
 #include "core/cpu/kuser.h"
 #include "core/hle/args.h"
-#include "libc/jump/atomic_helpers.h"
+#include "core/hle/hle.h"
 #include "libc/common/data_blocks.h"
 #include "libc/common/guest_pointers.h"
 #include "libc/handler_sets.h"
+#include "libc/jump/atomic_helpers.h"
+#include "libc/libc.h"
 #include "libc/pthread/pthread_guest.h"
 #include "libc/stdio/guest_file.h"
 

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "core/hle/hle.h"
-#include "libc/libc.h"
+#include "core/keep_errno.h"
 #include "core/log.h"
-#include "libc/string/ctype_tables.h"
 #include "libc/common/data_blocks.h"
 #include "libc/handler_sets.h"
-#include "core/keep_errno.h"
+#include "libc/libc.h"
+#include "libc/string/ctype_tables.h"
 
 namespace {
 

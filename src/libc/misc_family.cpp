@@ -1,10 +1,10 @@
 // The misc family: the case-mapping tables and its handler sets.
 #include "core/hle/hle.h"
-#include "libc/libc.h"
-#include "libc/string/ctype_tables.h"
 #include "libc/common/data_blocks.h"
 #include "libc/handler_sets.h"
+#include "libc/libc.h"
 #include "libc/pthread/pthread_guest.h"
+#include "libc/string/ctype_tables.h"
 
 void hle_register_misc() {
     hle_register_data("_tolower_tab_", data_word("_tolower_tab_", make_tolower_table()));

@@ -7,11 +7,11 @@
 #include "core/cpu/cpu.h"
 #include "core/cpu/fault_handler.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/memory.h"
-#include "core/memory/guest_stack.h"
 #include "core/cpu/jit_counters.h"
 #include "core/cpu/jit_fp.h"
 #include "core/keep_errno.h"
+#include "core/memory/guest_stack.h"
+#include "core/memory/memory.h"
 
 namespace {
 

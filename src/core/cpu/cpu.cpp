@@ -17,9 +17,9 @@
 #include "core/cpu/jit_screen.h"
 #include "core/cpu/kuser.h"
 #include "core/cpu/translation_fault.h"
+#include "core/log.h"
 #include "core/memory/guest_access.h"
 #include "core/memory/guest_window.h"
-#include "core/log.h"
 
 namespace {
 

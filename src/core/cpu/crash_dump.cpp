@@ -8,8 +8,8 @@
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
 #include "core/cpu/cpu_hooks.h"
-#include "core/memory/guest_stack.h"
 #include "core/log.h"
+#include "core/memory/guest_stack.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "core/cpu/call_guest.h"
+#include "core/cpu/signal_context.h"
+#include "core/log.h"
 #include "core/memory/guest_stack.h"
 #include "core/memory/guest_window.h"
-#include "core/log.h"
-#include "core/cpu/signal_context.h"
 
 constinit thread_local const char* guest_running_handler __attribute__((tls_model("initial-exec"))) = nullptr;
 

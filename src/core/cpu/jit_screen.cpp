@@ -3,8 +3,8 @@
 #include "core/cpu/jit_screen.h"
 
 #include "core/cpu/cpu.h"
-#include "core/memory/guest_access.h"
 #include "core/cpu/guest_code.h"
+#include "core/memory/guest_access.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/memory/guest_window.h"
 #include "core/log.h"
+#include "core/memory/guest_window.h"
 
 namespace {
 

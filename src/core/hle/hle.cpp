@@ -8,9 +8,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/memory/memory.h"
 #include "core/hle/hle_table.h"
 #include "core/log.h"
+#include "core/memory/memory.h"
 
 ThunkEntry hle_thunk_table[hle_max_thunks];
 std::atomic<std::uint32_t> hle_thunk_entries{1};

@@ -10,8 +10,6 @@
 // Public: this header (registry, thunks, dispatch, errno, profiling), args.h (argument
 // words and results), hle_forward.h (forward<fn>), fixed_answers.h, guest_syscall.h.
 //
-// HLE registry, thunks, SVC dispatch, guest errno and profiling.
-//
 // Guest code reaches handlers through thunks: 8-byte ARM stubs (SVC #n; BX LR) in one
 // 64 KB guest page, thunk n at page + 8 * n. Numbers start at 1: SVC #0 stays the raw
 // Linux system call (call number in r7), so slot 0 is never a thunk.

@@ -12,12 +12,12 @@
 
 #include "core/cpu/cpu.h"
 #include "core/cpu/fault_handler.h"
+#include "core/cpu/jit_counters.h"
 #include "core/hle/guest_syscall.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/hle/hle_table.h"
-#include "core/cpu/jit_counters.h"
 #include "core/log.h"
+#include "core/memory/memory.h"
 
 namespace {
 

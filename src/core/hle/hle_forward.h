@@ -22,8 +22,8 @@
 #include <tuple>
 #include <type_traits>
 
-#include "core/hle/args.h"
 #include "core/cpu/host_fp.h"
+#include "core/hle/args.h"
 
 namespace hle_adapter {
 

@@ -12,8 +12,8 @@
 #include "core/cpu/kuser.h"
 #include "core/hle/hle.h"
 #include "core/interp/interp_exec.h"
-#include "core/memory/guest_access.h"
 #include "core/log.h"
+#include "core/memory/guest_access.h"
 
 namespace {
 

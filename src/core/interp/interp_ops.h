@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "core/cpu/cpu.h"
-#include "core/memory/guest_access.h"
 #include "core/interp/interp_alu.h"
 #include "core/interp/interp_exec.h"
+#include "core/memory/guest_access.h"
 
 namespace interp_ops {
 

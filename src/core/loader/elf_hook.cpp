@@ -1,9 +1,9 @@
 // elf_hook: patches a guest function entry into a jump to an HLE thunk.
 #include "core/cpu/call_guest.h"
-#include "core/loader/elf_file.h"
 #include "core/hle/hle.h"
-#include "core/log.h"
+#include "core/loader/elf_file.h"
 #include "core/loader/loader_internal.h"
+#include "core/log.h"
 
 namespace {
 constexpr std::uint16_t thumb_nop = 0xBF00;

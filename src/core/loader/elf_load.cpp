@@ -6,11 +6,11 @@
 #include <array>
 #include <memory>
 
-#include "core/loader/elf_file.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/memory.h"
-#include "core/log.h"
+#include "core/loader/elf_file.h"
 #include "core/loader/loader_internal.h"
+#include "core/log.h"
+#include "core/memory/memory.h"
 
 namespace {
 

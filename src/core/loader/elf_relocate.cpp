@@ -1,10 +1,10 @@
 // Symbol resolution and REL relocation of one table.
 #include <cstring>
 
-#include "core/loader/elf_file.h"
 #include "core/hle/hle.h"
-#include "core/log.h"
+#include "core/loader/elf_file.h"
 #include "core/loader/loader_internal.h"
+#include "core/log.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "core/loader/elf_file.h"
 #include "core/hle/hle.h"
 #include "core/interp/interp.h"
-#include "core/log.h"
+#include "core/loader/elf_file.h"
 #include "core/loader/loader_internal.h"
+#include "core/log.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "core/memory/guest_window.h"
 #include "core/keep_errno.h"
 #include "core/log.h"
+#include "core/memory/guest_window.h"
 
 namespace {
 GuestAddr space_cursor = guest_space_start;

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "core/memory/memory.h"
-#include "core/memory/guest_window.h"
 #include "core/log.h"
+#include "core/memory/guest_window.h"
+#include "core/memory/memory.h"
 
 namespace {
 

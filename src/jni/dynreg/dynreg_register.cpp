@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "core/cpu/cpu.h"
+#include "core/hle/args.h"
 #include "core/loader/loader.h"
 #include "core/log.h"
-#include "jni/tables/class_loader.h"
 #include "jni/dynreg/dynreg.h"
 #include "jni/dynreg/dynreg_names.h"
+#include "jni/tables/class_loader.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/host_env.h"
-#include "core/hle/args.h"
 
 namespace {
 

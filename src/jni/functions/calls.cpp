@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/cpu/host_fp.h"
+#include "core/hle/args.h"
 #include "jni/functions/convert_args.h"
 #include "jni/functions/handler_map.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/host_env.h"
-#include "core/cpu/host_fp.h"
 #include "jni/tables/ids.h"
-#include "core/hle/args.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "jni/tables/handles.h"
 #include "core/hle/args.h"
+#include "jni/tables/handles.h"
 
 // The inline elements are not filled here: the conversion writes each element whole.
 JniArgs::JniArgs(std::size_t count) : count_(count) {

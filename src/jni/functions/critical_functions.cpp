@@ -7,9 +7,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/cpu/host_fp.h"
 #include "core/hle/args.h"
 #include "core/memory/memory.h"
-#include "core/cpu/host_fp.h"
 #include "jni/functions/guest_refs.h"
 #include "jni/functions/handler_map.h"
 #include "jni/tables/handles.h"

@@ -1,7 +1,7 @@
 // ExceptionOccurred, ExceptionDescribe, ExceptionClear, ExceptionCheck and FatalError.
+#include "core/cpu/host_fp.h"
 #include "core/hle/args.h"
 #include "core/hle/hle_forward.h"
-#include "core/cpu/host_fp.h"
 #include "core/log.h"
 #include "jni/functions/guest_refs.h"
 #include "jni/functions/handler_map.h"

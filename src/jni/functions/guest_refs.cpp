@@ -1,9 +1,9 @@
 #include "jni/functions/guest_refs.h"
 
-#include "core/hle/args.h"
-#include "core/memory/memory.h"
 #include "core/cpu/host_fp.h"
+#include "core/hle/args.h"
 #include "core/log.h"
+#include "core/memory/memory.h"
 
 void jni_throw_null(JNIEnv* env, const char* function, const char* what) {
     log_info("JNI %s: null %s", function, what);

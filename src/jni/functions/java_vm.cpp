@@ -2,10 +2,10 @@
 
 #include <jni.h>
 
-#include "jni/guest_env.h"
-#include "jni/tables/host_env.h"
 #include "core/cpu/host_fp.h"
 #include "core/hle/args.h"
+#include "jni/guest_env.h"
+#include "jni/tables/host_env.h"
 
 namespace {
 

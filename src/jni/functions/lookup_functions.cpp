@@ -1,12 +1,12 @@
 // FindClass, GetMethodID, GetStaticMethodID, GetFieldID and GetStaticFieldID. A failed
 // look-up clears its exception after an INFO line; a null class, name or signature is
 // refused before the host sees it, with a NullPointerException left pending.
-#include "core/hle/args.h"
 #include "core/cpu/host_fp.h"
+#include "core/hle/args.h"
 #include "core/log.h"
-#include "jni/tables/class_loader.h"
 #include "jni/functions/guest_refs.h"
 #include "jni/functions/handler_map.h"
+#include "jni/tables/class_loader.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/host_env.h"
 #include "jni/tables/ids.h"

@@ -1,12 +1,12 @@
 #include "jni/functions/new_object.h"
 
-#include "jni/functions/handler_map.h"
+#include "core/cpu/host_fp.h"
+#include "core/hle/args.h"
 #include "jni/functions/guest_refs.h"
+#include "jni/functions/handler_map.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/host_env.h"
-#include "core/cpu/host_fp.h"
 #include "jni/tables/ids.h"
-#include "core/hle/args.h"
 
 void jni_new_object(Cpu& cpu, JniArgMode mode) {
     HostFpScope fp;

@@ -3,8 +3,8 @@
 // NewObjectArray, Get/SetObjectArrayElement, MonitorEnter, MonitorExit. Each forwards one
 // host call; exceptions stay pending for the guest. A null class, array or object that
 // the host would dereference is refused with a NullPointerException instead.
-#include "core/hle/hle_forward.h"
 #include "core/cpu/host_fp.h"
+#include "core/hle/hle_forward.h"
 #include "jni/functions/guest_refs.h"
 #include "jni/functions/handler_map.h"
 #include "jni/tables/handles.h"

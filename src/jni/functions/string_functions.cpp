@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/hle/args.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle_forward.h"
+#include "core/memory/memory.h"
 #include "jni/functions/guest_refs.h"
 #include "jni/functions/handler_map.h"
 #include "jni/tables/handles.h"

@@ -2,11 +2,11 @@
 // address of the message); r0 := the host's jint result.
 #include "jni/functions/handler_map.h"
 
+#include "core/cpu/host_fp.h"
+#include "core/hle/args.h"
 #include "jni/functions/guest_refs.h"
 #include "jni/tables/handles.h"
 #include "jni/tables/host_env.h"
-#include "core/cpu/host_fp.h"
-#include "core/hle/args.h"
 
 namespace {
 

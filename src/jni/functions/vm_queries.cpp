@@ -1,9 +1,9 @@
 // GetVersion, GetJavaVM and UnregisterNatives: answered without asking Java.
 #include <jni.h>
 
-#include "jni/guest_env.h"
-#include "jni/functions/handler_map.h"
 #include "core/hle/args.h"
+#include "jni/functions/handler_map.h"
+#include "jni/guest_env.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/memory/memory.h"
-#include "core/log.h"
 #include "core/hle/args.h"
 #include "core/keep_errno.h"
+#include "core/log.h"
+#include "core/memory/memory.h"
 
 GuestAddr data_block(const char* what, std::uint32_t size) {
     KeepErrno keep;

@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/memory/memory.h"
-#include "core/log.h"
 #include "core/hle/args.h"
+#include "core/log.h"
+#include "core/memory/memory.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The dl family: dynamic linker, unwinder look-up, zlib and sockets; its extras.
-#include "libc/libc.h"
 #include "libc/dl/dl_sets.h"
 #include "libc/handler_sets.h"
+#include "libc/libc.h"
 
 void hle_register_dl() {
     register_linker_handlers();

@@ -10,12 +10,12 @@
 
 #include "core/hle/args.h"
 #include "core/hle/fixed_answers.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
 #include "core/log.h"
-#include "libc/dl/dl_sets.h"
+#include "core/memory/memory.h"
 #include "libc/common/guest_pointers.h"
+#include "libc/dl/dl_sets.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "core/hle/args.h"
+#include "core/hle/fixed_answers.h"
 #include "core/hle/hle.h"
 #include "core/hle/hle_forward.h"
 #include "core/keep_errno.h"
-#include "libc/dl/dl_sets.h"
-#include "core/hle/fixed_answers.h"
 #include "libc/common/guest_time_pair.h"
+#include "libc/dl/dl_sets.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/hle/args.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/hle/hle_forward.h"
-#include "libc/dl/dl_sets.h"
+#include "core/memory/memory.h"
 #include "libc/common/guest_pointers.h"
+#include "libc/dl/dl_sets.h"
 
 namespace {
 

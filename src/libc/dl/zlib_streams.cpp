@@ -12,8 +12,8 @@
 #include <unordered_map>
 
 #include "core/hle/args.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/memory/memory.h"
 #include "libc/dl/dl_sets.h"
 #include "libc/dl/guest_zstream.h"
 

@@ -11,8 +11,8 @@
 #include "core/hle/args.h"
 #include "core/hle/fixed_answers.h"
 #include "libc/common/cpuinfo.h"
-#include "libc/files/file_handlers.h"
 #include "libc/common/open_flags.h"
+#include "libc/files/file_handlers.h"
 
 namespace {
 

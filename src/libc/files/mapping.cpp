@@ -12,12 +12,12 @@
 #include <mutex>
 #include <vector>
 
-#include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/memory.h"
-#include "core/memory/guest_window.h"
+#include "core/hle/args.h"
 #include "core/keep_errno.h"
+#include "core/memory/guest_window.h"
+#include "core/memory/memory.h"
 #include "libc/files/file_handlers.h"
 
 namespace {

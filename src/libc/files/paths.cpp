@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "core/hle/args.h"
-#include "core/memory/memory.h"
 #include "core/keep_errno.h"
+#include "core/memory/memory.h"
 #include "libc/files/file_handlers.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/hle/fixed_answers.h"
 #include "core/hle/hle.h"
 #include "core/hle/hle_forward.h"
 #include "libc/files/file_handlers.h"
-#include "core/hle/fixed_answers.h"
 #include "libc/handler_sets.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <type_traits>
 
 #include "core/hle/hle.h"
-#include "libc/libc.h"
 #include "core/hle/hle_forward.h"
 #include "libc/gles/gles_handlers.h"
+#include "libc/libc.h"
 
 // The adapter reads host long as one sign-extended guest word: the size and offset
 // parameters of glBufferData and glBufferSubData arrive as the guest's signed 32-bit values.

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
+#include "core/hle/args.h"
 #include "core/hle/hle.h"
 #include "core/log.h"
+#include "core/memory/memory.h"
 #include "libc/handler_sets.h"
 
 namespace {

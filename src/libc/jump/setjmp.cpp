@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
+#include "core/hle/args.h"
 #include "core/hle/hle.h"
 #include "core/log.h"
 #include "libc/handler_sets.h"

@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "core/hle/args.h"
+#include "core/hle/fixed_answers.h"
 #include "core/hle/guest_syscall.h"
 #include "core/hle/hle.h"
 #include "core/hle/hle_forward.h"
 #include "core/keep_errno.h"
 #include "core/log.h"
-#include "core/hle/fixed_answers.h"
 #include "libc/common/guest_pointers.h"
 #include "libc/handler_sets.h"
 

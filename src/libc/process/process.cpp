@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
+#include "core/hle/args.h"
+#include "core/hle/fixed_answers.h"
 #include "core/hle/hle.h"
 #include "core/hle/hle_forward.h"
 #include "core/log.h"
-#include "core/hle/fixed_answers.h"
 #include "libc/handler_sets.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/log.h"
+#include "core/memory/memory.h"
 #include "libc/pthread/pthread_guest.h"
 #include "libc/pthread/pthread_internal.h"
 

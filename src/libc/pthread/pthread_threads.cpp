@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "core/cpu/call_guest.h"
-#include "core/log.h"
 #include "core/hle/args.h"
+#include "core/log.h"
 #include "libc/pthread/pthread_guest.h"
 #include "libc/pthread/pthread_internal.h"
 

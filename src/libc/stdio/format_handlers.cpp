@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "core/hle/args.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/log.h"
+#include "core/memory/memory.h"
 #include "libc/stdio/guest_file.h"
 #include "libc/stdio/printf_engine.h"
 #include "libc/stdio/scanf_engine.h"

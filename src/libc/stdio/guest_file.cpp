@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "core/hle/args.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/memory/memory.h"
 #include "libc/common/data_blocks.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The stdio family: __sF, the printf and scanf families, the Android log and the stream
 // handlers; and the stdio handlers that the misc and extras families register.
-#include "libc/libc.h"
 #include "libc/handler_sets.h"
+#include "libc/libc.h"
 #include "libc/stdio/guest_file.h"
 #include "libc/stdio/stdio_sets.h"
 

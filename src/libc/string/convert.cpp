@@ -10,8 +10,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/hle/hle.h"
 #include "core/hle/args.h"
+#include "core/hle/hle.h"
 #include "libc/common/c_locale.h"
 #include "libc/handler_sets.h"
 

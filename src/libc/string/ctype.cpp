@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/hle/hle.h"
 #include "core/hle/args.h"
+#include "core/hle/hle.h"
 #include "libc/common/c_locale.h"
-#include "libc/string/ctype_tables.h"
 #include "libc/common/data_blocks.h"
 #include "libc/handler_sets.h"
+#include "libc/string/ctype_tables.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/memory/memory.h"
-#include "core/hle/hle.h"
 #include "core/hle/args.h"
+#include "core/hle/hle.h"
+#include "core/keep_errno.h"
+#include "core/memory/memory.h"
 #include "libc/common/data_blocks.h"
 #include "libc/common/guest_pointers.h"
 #include "libc/handler_sets.h"
-#include "core/keep_errno.h"
 
 namespace {
 

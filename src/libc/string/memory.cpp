@@ -8,12 +8,12 @@
 #include <cwchar>
 
 #include "core/memory/memory.h"
-#include "core/hle/hle.h"
 #include "core/hle/args.h"
-#include "libc/string/wide_compare.h"
-#include "libc/handler_sets.h"
+#include "core/hle/hle.h"
 #include "core/keep_errno.h"
 #include "libc/common/open_flags.h"
+#include "libc/handler_sets.h"
+#include "libc/string/wide_compare.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/hle/hle.h"
 #include "core/hle/args.h"
+#include "core/hle/hle.h"
+#include "core/keep_errno.h"
 #include "libc/common/c_locale.h"
 #include "libc/common/guest_pointers.h"
 #include "libc/handler_sets.h"
-#include "core/keep_errno.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <cwchar>
 
-#include "core/hle/hle.h"
 #include "core/hle/args.h"
+#include "core/hle/hle.h"
 #include "libc/common/c_locale.h"
 #include "libc/common/guest_tm.h"
 #include "libc/handler_sets.h"

@@ -10,11 +10,11 @@
 #include <ctime>
 
 #include "core/hle/args.h"
-#include "core/memory/memory.h"
+#include "core/hle/fixed_answers.h"
 #include "core/hle/hle.h"
 #include "core/hle/hle_forward.h"
+#include "core/memory/memory.h"
 #include "libc/common/c_locale.h"
-#include "core/hle/fixed_answers.h"
 #include "libc/common/guest_pointers.h"
 #include "libc/common/guest_time_pair.h"
 #include "libc/common/guest_tm.h"

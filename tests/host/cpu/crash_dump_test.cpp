@@ -12,9 +12,9 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/memory.h"
-#include "core/memory/guest_stack.h"
 #include "core/hle/hle.h"
+#include "core/memory/guest_stack.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "support.h"
 

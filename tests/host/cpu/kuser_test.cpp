@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/cpu/kuser.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "support.h"
 

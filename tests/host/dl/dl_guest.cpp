@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
+#include "core/hle/args.h"
 #include "core/hle/hle.h"
-#include "support.h"
+#include "core/memory/memory.h"
 #include "runtime/runtime.h"
+#include "support.h"
 
 namespace {
 

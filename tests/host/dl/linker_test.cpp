@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "dl_guest.h"
 #include "support.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/memory/memory.h"
+#include "libc/dl/guest_zstream.h"
 #include "cpu_guest_code.h"
 #include "dl_guest.h"
-#include "libc/dl/guest_zstream.h"
 #include "support.h"
 
 namespace {

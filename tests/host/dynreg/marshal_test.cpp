@@ -12,8 +12,8 @@
 #include "jni/dynreg/dynreg_arch.h"
 #include "jni/tables/frames.h"
 #include "jni/tables/handles.h"
-#include "support.h"
 #include "runtime/runtime.h"
+#include "support.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "core/hle/args.h"
 #include "core/memory/memory.h"
-#include "files_guest.h"
 #include "libc/common/cpuinfo.h"
 #include "libc/common/open_flags.h"
+#include "files_guest.h"
 
 namespace {
 

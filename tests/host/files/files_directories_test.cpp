@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/memory/memory.h"
 #include "core/hle/args.h"
+#include "core/memory/memory.h"
 #include "files_guest.h"
 
 namespace {

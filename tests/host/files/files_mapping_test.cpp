@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/memory.h"
+#include "core/hle/args.h"
 #include "core/memory/guest_window.h"
+#include "core/memory/memory.h"
 #include "files_guest.h"
 #include "hle_support.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/memory/memory.h"
 #include "gles_guest.h"
 #include "offscreen_gl.h"
 

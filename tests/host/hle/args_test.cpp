@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/hle/hle.h"
 #include "core/hle/args.h"
+#include "core/hle/hle.h"
 #include "libc_guest.h"
 
 namespace {

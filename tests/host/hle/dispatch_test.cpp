@@ -11,9 +11,9 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader_internal.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "support.h"

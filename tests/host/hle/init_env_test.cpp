@@ -18,9 +18,9 @@
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
 #include "core/hle/hle.h"
+#include "runtime/runtime.h"
 #include "hle_support.h"
 #include "support.h"
-#include "runtime/runtime.h"
 
 extern char** environ;
 

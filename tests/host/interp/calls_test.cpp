@@ -11,11 +11,11 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/interp/interp.h"
 #include "core/loader/loader.h"
 #include "core/loader/loader_internal.h"
+#include "core/memory/memory.h"
 #include "hle_support.h"
 #include "support.h"
 

@@ -12,9 +12,9 @@
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
 #include "core/cpu/guest_code.h"
-#include "core/memory/memory.h"
 #include "core/interp/interp.h"
 #include "core/interp/interp_exec.h"
+#include "core/memory/memory.h"
 #include "hle_support.h"
 
 namespace {

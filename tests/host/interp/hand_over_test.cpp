@@ -19,10 +19,10 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/interp/interp.h"
 #include "core/log.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "support.h"

@@ -8,8 +8,8 @@
 #include <xmmintrin.h>
 #endif
 
-#include "core/hle/hle.h"
 #include "core/cpu/host_fp.h"
+#include "core/hle/hle.h"
 #include "jni/guest_env.h"
 #include "jni_test_env.h"
 

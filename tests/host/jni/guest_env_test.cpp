@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/memory/memory.h"
 #include "jni/guest_env.h"
 #include "jni/slots.h"
 #include "jni_test_env.h"

@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/loader/loader.h"
-#include "cpu_guest_code.h"
-#include "hle_support.h"
+#include "core/memory/memory.h"
 #include "jni/guest_env.h"
 #include "jni/slots.h"
+#include "cpu_guest_code.h"
+#include "hle_support.h"
 #include "support.h"
 
 namespace {

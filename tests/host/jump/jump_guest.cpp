@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "libc/pthread/pthread_guest.h"
 #include "core/cpu/call_guest.h"
 #include "core/memory/memory.h"
+#include "libc/pthread/pthread_guest.h"
 #include "hle_support.h"
 #include "support.h"
 

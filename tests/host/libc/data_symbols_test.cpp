@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "core/cpu/call_guest.h"
-#include "core/hle/hle.h"
 #include "core/cpu/kuser.h"
 #include "core/hle/args.h"
+#include "core/hle/hle.h"
 #include "libc/stdio/guest_file.h"
 #include "libc_guest.h"
 

@@ -15,8 +15,8 @@
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
 #include "core/hle/hle.h"
-#include "support.h"
 #include "runtime/runtime.h"
+#include "support.h"
 
 Bytes read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

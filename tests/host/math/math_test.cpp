@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
 #include "core/loader/loader.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "libc_guest.h"

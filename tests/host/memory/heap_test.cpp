@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "core/memory/memory.h"
 #include "core/memory/guest_window.h"
+#include "core/memory/memory.h"
 #include "support.h"
 
 namespace {

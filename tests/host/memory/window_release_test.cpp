@@ -10,8 +10,8 @@
 #include <cstring>
 #include <functional>
 
-#include "core/memory/memory.h"
 #include "core/memory/guest_window.h"
+#include "core/memory/memory.h"
 #include "support.h"
 
 namespace {

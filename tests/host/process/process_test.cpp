@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/hle/args.h"
 #include "core/cpu/call_guest.h"
+#include "core/hle/args.h"
 #include "core/hle/guest_syscall.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/memory/memory.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
 #include "libc_guest.h"

@@ -5,8 +5,8 @@
 
 #include "core/cpu/call_guest.h"
 #include "core/cpu/cpu.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/memory/memory.h"
 #include "libc/pthread/pthread_guest.h"
 #include "pthread_support.h"
 

@@ -17,11 +17,11 @@
 #include <thread>
 
 #include "core/hle/args.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
+#include "core/memory/memory.h"
+#include "libc/stdio/guest_file.h"
 #include "cpu_guest_code.h"
 #include "hle_support.h"
-#include "libc/stdio/guest_file.h"
 #include "libc_guest.h"
 
 namespace {

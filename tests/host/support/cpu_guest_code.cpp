@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/cpu/guest_code.h"
-#include "core/memory/memory.h"
 #include "core/loader/loader_internal.h"
+#include "core/memory/memory.h"
 #include "hle_support.h"
 #include "support.h"
 

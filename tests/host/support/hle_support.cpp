@@ -11,10 +11,10 @@
 #include <mutex>
 
 #include "core/cpu/guest_code.h"
-#include "core/memory/memory.h"
 #include "core/hle/hle.h"
-#include "support.h"
+#include "core/memory/memory.h"
 #include "runtime/runtime.h"
+#include "support.h"
 
 void test_hle_init() {
     static std::once_flag once;

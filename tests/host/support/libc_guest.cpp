@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/cpu/call_guest.h"
-#include "core/hle/hle.h"
 #include "core/hle/args.h"
+#include "core/hle/hle.h"
 #include "core/keep_errno.h"
-#include "support.h"
 #include "runtime/runtime.h"
+#include "support.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "hle_support.h"
 
 #include "core/cpu/call_guest.h"
-#include "core/memory/memory.h"
-#include "core/hle/hle.h"
 #include "core/hle/args.h"
+#include "core/hle/hle.h"
+#include "core/memory/memory.h"
 #include "libc/pthread/pthread_guest.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/memory/memory.h"
 #include "core/loader/loader.h"
+#include "core/memory/memory.h"
 
 std::string guest_library_path(const std::string& name) {
     return std::string(RAVIX_GUEST_DIR) + "/lib" + name + "_arm32.so";

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "libc/pthread/pthread_guest.h"
 #include "core/cpu/call_guest.h"
 #include "core/loader/loader.h"
-#include "jni/tables/frames.h"
 #include "jni/guest_env.h"
+#include "jni/tables/frames.h"
 #include "jni/tables/handles.h"
+#include "libc/pthread/pthread_guest.h"
 
 namespace {
 
