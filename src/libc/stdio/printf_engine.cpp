@@ -32,15 +32,16 @@ struct Spec {
     bool too_large = false;       // a width or precision beyond INT_MAX
 
     bool plain() const { return flags == 0 && width < 0 && precision < 0; }
-    bool has(char flag) const {
-        return flags & (1u << (std::strchr(flag_chars, flag) - flag_chars));
-    }
+    bool has(char flag) const;
 };
 
+// The bit of a flag byte in Spec::flags; -1 for any other byte.
 int flag_bit(char c) {
     const char* f = c ? std::strchr(flag_chars, c) : nullptr;
     return f ? static_cast<int>(f - flag_chars) : -1;
 }
+
+bool Spec::has(char flag) const { return flags & (1u << flag_bit(flag)); }
 
 // Decimal digits at p, stepped over; a value beyond INT_MAX sets too_large.
 std::int64_t read_digits(const char*& p, bool& too_large) {
